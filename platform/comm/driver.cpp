@@ -1,0 +1,420 @@
+#include "comm/driver.h"
+
+#include <errno.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/eventloop.h"
+
+namespace plat::comm {
+
+// ---- Ring --------------------------------------------------------------
+
+bool Ring::push(uint8_t b) {
+  if (count_ == buf_.size()) return false;
+  buf_[(head_ + count_) % buf_.size()] = b;
+  ++count_;
+  return true;
+}
+
+size_t Ring::pushSome(const uint8_t* p, size_t n) {
+  n = std::min(n, room());
+  for (size_t i = 0; i < n; ++i) buf_[(head_ + count_ + i) % buf_.size()] = p[i];
+  count_ += n;
+  return n;
+}
+
+size_t Ring::pop(uint8_t* p, size_t n) {
+  n = std::min(n, count_);
+  for (size_t i = 0; i < n; ++i) p[i] = buf_[(head_ + i) % buf_.size()];
+  drop(n);
+  return n;
+}
+
+const uint8_t* Ring::front(size_t& len) const {
+  len = std::min(count_, buf_.size() - head_);
+  return buf_.data() + head_;
+}
+
+void Ring::drop(size_t n) {
+  n = std::min(n, count_);
+  head_ = (head_ + n) % buf_.size();
+  count_ -= n;
+  if (count_ == 0) head_ = 0;
+}
+
+// ---- ErrorMarkDecoder ----------------------------------------------------
+
+ErrorMarkDecoder::Result ErrorMarkDecoder::feed(uint8_t in, uint8_t& out) {
+  switch (state_) {
+    case 1:
+      if (in == 0x00) {
+        state_ = 2;
+        return None;
+      }
+      state_ = 0;
+      out = in;  // 0xFF 0xFF, or a stray mark: keep the byte
+      return Byte;
+    case 2:
+      state_ = 0;
+      out = in;
+      return in == 0x00 ? Break : BadByte;
+    default:
+      if (in == 0xFF) {
+        state_ = 1;
+        return None;
+      }
+      out = in;
+      return Byte;
+  }
+}
+
+// ---- Notices -------------------------------------------------------------
+
+namespace {
+NoticeSink noticeSink = nullptr;
+}
+
+void setNoticeSink(NoticeSink sink) { noticeSink = sink; }
+
+void postNotice(const std::string& caption, const std::string& text) {
+  if (noticeSink)
+    noticeSink(caption, text);
+  else
+    plat::loop::postUserNotice(caption, text);
+}
+
+// ---- Port ----------------------------------------------------------------
+
+namespace {
+
+// Bytes our own flow control and TransmitCommChar may keep waiting.
+constexpr size_t kImmediateMax = 16;
+
+DCB defaultState(int cid, UINT inQueue) {
+  DCB d{};
+  d.Id = static_cast<BYTE>(cid);
+  d.BaudRate = 9600;
+  d.ByteSize = 8;
+  d.Parity = NOPARITY;
+  d.StopBits = ONESTOPBIT;
+  d.fBinary = 1;
+  d.XonChar = 17;
+  d.XoffChar = 19;
+  d.XonLim = inQueue / 4;
+  d.XoffLim = inQueue / 4;
+  d.PeChar = '?';
+  d.EofChar = 26;
+  return d;
+}
+
+bool wouldBlock(int e) { return e == EAGAIN || e == EWOULDBLOCK || e == EINTR; }
+
+}  // namespace
+
+Port::Port(int cid, std::string name, std::unique_ptr<Target> target, UINT inQueue, UINT outQueue)
+    : cid_(cid), name_(std::move(name)), target_(std::move(target)), rx_(inQueue), tx_(outQueue) {
+  dcb_ = defaultState(cid, inQueue);
+  target_->initialState(dcb_);
+  target_->program(dcb_);
+  watch_ = plat::loop::addWatch(target_->fd(), plat::loop::Readable,
+                                [this](unsigned events) { service(events); });
+  events_ = plat::loop::Readable;
+}
+
+Port::~Port() {
+  if (watch_) plat::loop::removeWatch(watch_);
+  watch_ = 0;
+  if (gone_ || inBreak_) return;
+  // A last try for what is queued; it never waits and reports nothing.
+  size_t done = 0;
+  if (writeFrom(reinterpret_cast<const uint8_t*>(immediate_.data()), immediate_.size(), done) > 0 &&
+      !held_) {
+    size_t len;
+    const uint8_t* p = tx_.front(len);
+    done = 0;
+    if (writeFrom(p, len, done) > 0) {
+      tx_.drop(done);
+      p = tx_.front(len);
+      done = 0;
+      writeFrom(p, len, done);
+    }
+  }
+}
+
+int Port::getState(DCB* dcb) const {
+  if (!dcb) return IE_DEFAULT;
+  *dcb = dcb_;
+  return 0;
+}
+
+int Port::setState(const DCB& dcb) {
+  if (!isSupportedBaud(dcb.BaudRate)) return IE_BAUDRATE;
+  if (dcb.ByteSize < 5 || dcb.ByteSize > 8) return IE_BYTESIZE;
+  if (dcb.Parity > SPACEPARITY || dcb.StopBits > TWOSTOPBITS) return IE_DEFAULT;
+  DCB old = dcb_;
+  dcb_ = dcb;
+  dcb_.Id = static_cast<BYTE>(cid_);
+  if (gone_) return 0;
+  bool marked = target_->marksErrors();
+  target_->program(dcb_);
+  if (marked != target_->marksErrors()) marks_.reset();
+  // Switching a kind of flow control off must not leave either side stuck.
+  if (old.fInX && !dcb_.fInX && xoffSent_) {
+    xoffSent_ = false;
+    immediate_ += dcb_.XonChar;
+  }
+  if (old.fOutX && !dcb_.fOutX) held_ = false;
+  checkXoff();
+  checkXon();
+  pushOutput();
+  return 0;
+}
+
+int Port::read(void* buf, int size) {
+  if (!buf || size <= 0) return 0;
+  size_t n = rx_.pop(static_cast<uint8_t*>(buf), static_cast<size_t>(size));
+  if (n > 0) {
+    plat::loop::noteActivity();
+    checkXon();
+    pushOutput();  // sends the XON if one is due; re-enables reading
+  }
+  int got = static_cast<int>(n);
+  return error_ ? -got : got;
+}
+
+// Bytes that do not fit are refused (the count says how many were taken);
+// after the target went away, writes are discarded as if they were sent.
+int Port::write(const void* buf, int size) {
+  if (!buf || size <= 0) return 0;
+  if (gone_) return size;
+  size_t n = tx_.pushSome(static_cast<const uint8_t*>(buf), static_cast<size_t>(size));
+  if (n > 0) {
+    plat::loop::noteActivity();
+    pushOutput();
+  }
+  return static_cast<int>(n);
+}
+
+int Port::takeError(COMSTAT* stat) {
+  if (stat) {
+    stat->status = static_cast<BYTE>((held_ ? CSTF_XOFFHOLD : 0) | (xoffSent_ ? CSTF_XOFFSENT : 0));
+    stat->cbInQue = static_cast<UINT>(rx_.size());
+    stat->cbOutQue = static_cast<UINT>(tx_.size() + immediate_.size()) +
+                     (gone_ ? 0 : target_->pendingOutput());
+  }
+  int e = error_;
+  error_ = 0;
+  return e;
+}
+
+int Port::flush(int queue) {
+  if (queue == 0) {
+    tx_.clear();
+    if (!gone_) target_->discard(0);
+  } else if (queue == 1) {
+    rx_.clear();
+    marks_.reset();
+    if (!gone_) target_->discard(1);
+    checkXon();
+  } else {
+    return -1;
+  }
+  pushOutput();
+  return 0;
+}
+
+int Port::escape(int func) {
+  switch (func) {
+    case SETXOFF:
+      held_ = true;
+      break;
+    case SETXON:
+      held_ = false;
+      break;
+    case SETRTS:
+    case CLRRTS:
+    case SETDTR:
+    case CLRDTR:
+      if (!gone_) target_->modemLine(func);
+      break;
+    case RESETDEV:
+      break;
+    default:
+      return -1;
+  }
+  pushOutput();
+  return 0;
+}
+
+// The byte goes out ahead of the transmit queue, also while the peer's XOFF
+// holds the queue (as our own XON and XOFF do), but not during a break.
+int Port::transmit(char ch) {
+  if (gone_) return 0;
+  if (immediate_.size() >= kImmediateMax) return -1;
+  immediate_ += ch;
+  pushOutput();
+  return 0;
+}
+
+int Port::setBreak(bool on) {
+  inBreak_ = on;
+  if (!gone_) target_->setBreak(on);
+  pushOutput();
+  return 0;
+}
+
+void Port::setWindowSize(int rows, int cols) {
+  if (!gone_) target_->setWindowSize(rows, cols);
+}
+
+void Port::service(unsigned events) {
+  if (events & plat::loop::Readable) pullInput();
+  if (!gone_) pushOutput();
+}
+
+void Port::pullInput() {
+  size_t room = rx_.room();
+  if (room == 0) return;
+  uint8_t buf[4096];
+  ssize_t r = target_->readSome(buf, std::min(room, sizeof buf));
+  if (r > 0) {
+    receive(buf, static_cast<size_t>(r));
+    plat::loop::noteActivity();
+    checkXoff();
+  } else if (r == 0 || !wouldBlock(errno)) {
+    lost();  // end of file, EIO from a pty whose host ended, a reset connection
+  }
+}
+
+void Port::receive(const uint8_t* p, size_t n) {
+  bool marked = target_->marksErrors();
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t b = p[i];
+    if (!marked) {
+      deliver(b);
+      continue;
+    }
+    switch (marks_.feed(b, b)) {
+      case ErrorMarkDecoder::None:
+        break;
+      case ErrorMarkDecoder::Byte:
+        deliver(b);
+        break;
+      case ErrorMarkDecoder::BadByte:
+        error_ |= CE_RXPARITY;
+        if (dcb_.fPeChar) b = static_cast<uint8_t>(dcb_.PeChar);
+        if (!(b == 0 && dcb_.fNull) && !rx_.push(b)) error_ |= CE_RXOVER;
+        break;
+      case ErrorMarkDecoder::Break:
+        error_ |= CE_BREAK;
+        break;
+    }
+  }
+}
+
+void Port::deliver(uint8_t b) {
+  if (dcb_.fOutX) {
+    if (b == static_cast<uint8_t>(dcb_.XoffChar)) {
+      held_ = true;
+      return;
+    }
+    if (b == static_cast<uint8_t>(dcb_.XonChar)) {
+      held_ = false;
+      return;
+    }
+  }
+  if (b == 0 && dcb_.fNull) return;
+  if (!rx_.push(b)) error_ |= CE_RXOVER;
+}
+
+void Port::checkXoff() {
+  size_t cap = rx_.capacity();
+  size_t point = cap > dcb_.XoffLim ? cap - dcb_.XoffLim : 1;
+  if (dcb_.fInX && !xoffSent_ && rx_.size() >= point) {
+    xoffSent_ = true;
+    immediate_ += dcb_.XoffChar;
+  }
+}
+
+void Port::checkXon() {
+  if (xoffSent_ && rx_.size() <= dcb_.XonLim) {
+    xoffSent_ = false;
+    immediate_ += dcb_.XonChar;
+  }
+}
+
+// Writes what may be written now without waiting; the rest waits for the
+// write watch.
+void Port::pushOutput() {
+  if (gone_) return;
+  bool moved = false;
+  int st = 1;
+  if (!inBreak_) {
+    size_t done = 0;
+    st = writeFrom(reinterpret_cast<const uint8_t*>(immediate_.data()), immediate_.size(), done);
+    immediate_.erase(0, done);
+    moved = done > 0;
+    while (st > 0 && immediate_.empty() && !held_ && !tx_.empty()) {
+      size_t len;
+      const uint8_t* p = tx_.front(len);
+      done = 0;
+      st = writeFrom(p, len, done);
+      tx_.drop(done);
+      moved = moved || done > 0;
+    }
+  }
+  if (moved) plat::loop::noteActivity();
+  if (st < 0) {
+    lost();
+    return;
+  }
+  updateWatch();
+}
+
+// 1: all written; 0: the target takes no more now; -1: the target is gone.
+int Port::writeFrom(const uint8_t* p, size_t len, size_t& done) {
+  while (done < len) {
+    ssize_t w = target_->writeSome(p + done, len - done);
+    if (w > 0) {
+      done += static_cast<size_t>(w);
+    } else if (w < 0 && wouldBlock(errno)) {
+      return 0;
+    } else {
+      return -1;
+    }
+  }
+  return 1;
+}
+
+void Port::updateWatch() {
+  if (gone_ || !watch_) return;
+  bool sendable = !inBreak_ && (!immediate_.empty() || (!held_ && !tx_.empty()));
+  unsigned events = (rx_.room() > 0 ? plat::loop::Readable : 0u) |
+                    (sendable ? plat::loop::Writable : 0u);
+  if (events == events_) return;
+  events_ = events;
+  plat::loop::setWatchEvents(watch_, events);
+}
+
+// The target went away: stop watching it (a dead descriptor would wake the
+// loop without end), report it once, keep what was received readable.
+void Port::lost() {
+  if (gone_) return;
+  gone_ = true;
+  if (watch_) {
+    plat::loop::removeWatch(watch_);
+    watch_ = 0;
+  }
+  error_ |= CE_IOE;
+  tx_.clear();
+  immediate_.clear();
+  xoffSent_ = false;
+  held_ = false;
+  target_->release();
+  plat::loop::noteActivity();
+  postNotice("Tarvek", name_ + ": " + target_->goneText());
+}
+
+}  // namespace plat::comm

@@ -1,0 +1,100 @@
+// The serial driver of one port: the receive and transmit queues, XON/XOFF
+// in both directions, and the servicing of the target from the event loop.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "target.h"
+#include "plat/comm.h"
+
+namespace plat::comm {
+
+// A fixed-size byte queue.
+class Ring {
+ public:
+  explicit Ring(size_t capacity) : buf_(capacity ? capacity : 1) {}
+  size_t size() const { return count_; }
+  size_t capacity() const { return buf_.size(); }
+  size_t room() const { return buf_.size() - count_; }
+  bool empty() const { return count_ == 0; }
+  bool push(uint8_t b);
+  size_t pushSome(const uint8_t* p, size_t n);  // as many as fit
+  size_t pop(uint8_t* p, size_t n);             // as many as wait
+  // The oldest bytes as one contiguous piece (the rest may wrap).
+  const uint8_t* front(size_t& len) const;
+  void drop(size_t n);
+  void clear() { head_ = count_ = 0; }
+
+ private:
+  std::vector<uint8_t> buf_;
+  size_t head_ = 0, count_ = 0;
+};
+
+// Undoes the kernel's PARMRK marking of received bytes: 0xFF 0xFF is a data
+// byte 0xFF, 0xFF 0x00 X is byte X received with a parity or framing error,
+// 0xFF 0x00 0x00 a break. A mark may be split across reads.
+class ErrorMarkDecoder {
+ public:
+  enum Result { None, Byte, BadByte, Break };
+  Result feed(uint8_t in, uint8_t& out);
+  void reset() { state_ = 0; }
+
+ private:
+  int state_ = 0;  // 0 plain, 1 after 0xFF, 2 after 0xFF 0x00
+};
+
+// Where the driver tells the user that a target went away. Tests replace it.
+using NoticeSink = void (*)(const std::string& caption, const std::string& text);
+void setNoticeSink(NoticeSink sink);  // null restores the default
+void postNotice(const std::string& caption, const std::string& text);
+
+class Port {
+ public:
+  Port(int cid, std::string name, std::unique_ptr<Target> target, UINT inQueue, UINT outQueue);
+  ~Port();
+  Port(const Port&) = delete;
+  Port& operator=(const Port&) = delete;
+
+  int getState(DCB* dcb) const;
+  int setState(const DCB& dcb);
+  int read(void* buf, int size);
+  int write(const void* buf, int size);
+  int takeError(COMSTAT* stat);
+  int flush(int queue);
+  int escape(int func);
+  int transmit(char ch);
+  int setBreak(bool on);
+  void setWindowSize(int rows, int cols);
+
+ private:
+  void service(unsigned events);
+  void pullInput();
+  void pushOutput();
+  int writeFrom(const uint8_t* p, size_t len, size_t& done);
+  void receive(const uint8_t* p, size_t n);
+  void deliver(uint8_t b);
+  void checkXoff();
+  void checkXon();
+  void updateWatch();
+  void lost();
+
+  int cid_;
+  std::string name_;
+  std::unique_ptr<Target> target_;
+  DCB dcb_{};
+  Ring rx_, tx_;
+  std::string immediate_;  // our XON/XOFF and TransmitCommChar, ahead of tx_
+  ErrorMarkDecoder marks_;
+  int watch_ = 0;
+  unsigned events_ = 0;  // what the watch waits for now
+  int error_ = 0;
+  bool held_ = false;      // the peer's XOFF (or SETXOFF) holds tx_
+  bool xoffSent_ = false;  // our XOFF is in force
+  bool inBreak_ = false;   // the line is in the break state: nothing is sent
+  bool gone_ = false;
+};
+
+}  // namespace plat::comm

@@ -1,0 +1,23 @@
+// UUCP lock files, the convention Linux serial programs share so that two of
+// them never use one port: /var/lock/LCK..NAME holding the owner's process
+// id as ten ASCII digits and a newline. NAME is the device's path below
+// /dev with "/" turned into "_" (/dev/ttyS0 -> LCK..ttyS0, /dev/pts/3 ->
+// LCK..pts_3), after symbolic links are resolved.
+#pragma once
+
+#include <string>
+
+namespace plat::comm {
+
+// The lock file that guards `device`.
+std::string lockPathFor(const std::string& device);
+
+// Takes the lock of `device`. A lock of a process that no longer runs is
+// removed first. Returns 0 with `lockPath` set to the file created (empty
+// when the lock directory cannot be written: the port is then used without
+// a lock), or IE_OPEN when a live process (this one included) holds it.
+// Locks still held are removed when the program exits.
+int acquireLock(const std::string& device, std::string& lockPath);
+void releaseLock(const std::string& lockPath);
+
+}  // namespace plat::comm

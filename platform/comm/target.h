@@ -1,0 +1,63 @@
+// The far end of a serial line as the driver sees it: a non-blocking file
+// descriptor plus the device controls that only some kinds of target have.
+// A real serial device (termios), a host program on a pseudo-terminal and a
+// TCP connection are the three kinds.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plat/comm.h"
+
+namespace plat::comm {
+
+class Target {
+ public:
+  virtual ~Target();
+  Target(const Target&) = delete;
+  Target& operator=(const Target&) = delete;
+
+  int fd() const { return fd_; }
+
+  // Plain reads and writes of the descriptor; -1 with errno as read(2).
+  virtual ssize_t readSome(void* buf, size_t n);
+  virtual ssize_t writeSome(const void* buf, size_t n);
+
+  // Adjusts the driver's first control block to the device (a tty reports
+  // its current speed).
+  virtual void initialState(DCB& dcb) const {}
+  // Programs the line from a control block already checked by the driver.
+  virtual void program(const DCB& dcb) {}
+  // True when received bytes carry the kernel's error marks (PARMRK).
+  virtual bool marksErrors() const { return false; }
+  // The kernel's part of FlushComm: 0 output, 1 input.
+  virtual void discard(int queue) {}
+  virtual void setBreak(bool on) {}
+  virtual void modemLine(int func) {}  // SETDTR, CLRDTR, SETRTS, CLRRTS
+  // Bytes accepted by the kernel but not yet on the line.
+  virtual unsigned pendingOutput() const { return 0; }
+  virtual void setWindowSize(int rows, int cols) {}
+
+  // The target went away: close the descriptor and let go of the host.
+  virtual void release();
+  // What the user is told when it went away, after "COMn: ".
+  virtual const char* goneText() const = 0;
+
+ protected:
+  Target() = default;
+  int fd_ = -1;
+};
+
+// The factories. Each returns null on failure with `err` set to an IE_ code
+// and, where the code alone would not explain it, a line on stderr.
+std::unique_ptr<Target> openTty(const std::string& path, int& err);
+std::unique_ptr<Target> openPty(const std::vector<std::string>& argv, int rows, int cols, int& err);
+std::unique_ptr<Target> openTcp(const std::string& host, const std::string& service, int& err);
+
+// True for the speeds a tty can be programmed with (110 .. 115200).
+bool isSupportedBaud(DWORD baud);
+
+}  // namespace plat::comm

@@ -1,0 +1,164 @@
+// A real serial device through termios. The driver does XON/XOFF itself (so
+// that the limits are the control block's), hence IXON/IXOFF stay off.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "comm/lockfile.h"
+#include "comm/target.h"
+
+namespace plat::comm {
+namespace {
+
+struct Speed {
+  DWORD baud;
+  speed_t code;
+};
+// 134 stands for 134.5 baud.
+const Speed kSpeeds[] = {
+    {110, B110},     {134, B134},     {300, B300},     {600, B600},
+    {1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
+    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+};
+
+const Speed* speedOf(DWORD baud) {
+  for (const Speed& s : kSpeeds)
+    if (s.baud == baud) return &s;
+  return nullptr;
+}
+
+const tcflag_t kByteSizes[] = {CS5, CS6, CS7, CS8};  // ByteSize 5..8
+
+// How long closing waits for the device to send what the kernel holds.
+constexpr int kDrainMs = 500;
+
+class TtyTarget final : public Target {
+ public:
+  TtyTarget(int fd, std::string lock, const termios& saved) : lock_(std::move(lock)), saved_(saved) {
+    fd_ = fd;
+  }
+
+  ~TtyTarget() override {
+    if (fd_ >= 0) {
+      // Bounded: a line held by flow control must not stall the close.
+      for (int waited = 0; pendingOutput() > 0 && waited < kDrainMs; waited += 10) {
+        timespec ts{0, 10 * 1000 * 1000};
+        nanosleep(&ts, nullptr);
+      }
+      tcflush(fd_, TCOFLUSH);
+      tcsetattr(fd_, TCSANOW, &saved_);
+    }
+    Target::release();
+    releaseLock(lock_);
+  }
+
+  void initialState(DCB& dcb) const override {
+    speed_t now = cfgetospeed(&saved_);
+    for (const Speed& s : kSpeeds)
+      if (s.code == now) dcb.BaudRate = s.baud;
+  }
+
+  void program(const DCB& dcb) override {
+    termios t{};
+    if (tcgetattr(fd_, &t) != 0) t = saved_;
+    t.c_iflag = dcb.fParity ? (INPCK | PARMRK) : 0;
+    t.c_oflag = 0;
+    t.c_lflag = 0;
+    tcflag_t c = CREAD | CLOCAL | HUPCL | kByteSizes[dcb.ByteSize - 5];
+    switch (dcb.Parity) {
+      case ODDPARITY: c |= PARENB | PARODD; break;
+      case EVENPARITY: c |= PARENB; break;
+      case MARKPARITY: c |= PARENB | CMSPAR | PARODD; break;
+      case SPACEPARITY: c |= PARENB | CMSPAR; break;
+      default: break;
+    }
+    if (dcb.StopBits != ONESTOPBIT) c |= CSTOPB;  // 1.5 with five bits, else 2
+    bool rtscts = dcb.fOutxCtsFlow || dcb.fRtsflow;
+    if (rtscts) c |= CRTSCTS;
+    t.c_cflag = c;
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    if (const Speed* s = speedOf(dcb.BaudRate)) {
+      cfsetispeed(&t, s->code);
+      cfsetospeed(&t, s->code);
+    }
+    tcsetattr(fd_, TCSANOW, &t);
+    marks_ = dcb.fParity;
+    modemLine(dcb.fDtrDisable ? CLRDTR : SETDTR);
+    if (!rtscts) modemLine(dcb.fRtsDisable ? CLRRTS : SETRTS);
+  }
+
+  bool marksErrors() const override { return marks_; }
+
+  void discard(int queue) override { tcflush(fd_, queue == 0 ? TCOFLUSH : TCIFLUSH); }
+
+  void setBreak(bool on) override { ioctl(fd_, on ? TIOCSBRK : TIOCCBRK); }
+
+  // Devices without modem lines (a pty slave) refuse; that is no error here.
+  void modemLine(int func) override {
+    int bits = (func == SETDTR || func == CLRDTR) ? TIOCM_DTR : TIOCM_RTS;
+    ioctl(fd_, (func == SETDTR || func == SETRTS) ? TIOCMBIS : TIOCMBIC, &bits);
+  }
+
+  unsigned pendingOutput() const override {
+    int n = 0;
+    if (fd_ < 0 || ioctl(fd_, TIOCOUTQ, &n) != 0 || n < 0) return 0;
+    return static_cast<unsigned>(n);
+  }
+
+  const char* goneText() const override { return "the device is gone."; }
+
+ private:
+  std::string lock_;
+  termios saved_;
+  bool marks_ = false;
+};
+
+int openErrorCode(int e) {
+  switch (e) {
+    case ENOENT: case ENOTDIR: case ENODEV: case ENXIO: case EIO: return IE_HARDWARE;
+    case EBUSY: return IE_OPEN;
+    default: return IE_NOPEN;
+  }
+}
+
+}  // namespace
+
+bool isSupportedBaud(DWORD baud) { return speedOf(baud) != nullptr; }
+
+std::unique_ptr<Target> openTty(const std::string& path, int& err) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    err = openErrorCode(errno);
+    return nullptr;
+  }
+  if (!S_ISCHR(st.st_mode)) {
+    err = IE_HARDWARE;
+    return nullptr;
+  }
+  std::string lock;
+  if (int r = acquireLock(path, lock)) {
+    err = r;
+    return nullptr;
+  }
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    err = openErrorCode(errno);
+    releaseLock(lock);
+    return nullptr;
+  }
+  termios saved{};
+  if (!isatty(fd) || tcgetattr(fd, &saved) != 0) {
+    ::close(fd);
+    releaseLock(lock);
+    err = IE_HARDWARE;
+    return nullptr;
+  }
+  return std::make_unique<TtyTarget>(fd, std::move(lock), saved);
+}
+
+}  // namespace plat::comm

@@ -1,0 +1,69 @@
+// What the window code asks of the native toolkit (implemented in qt/), and
+// what the toolkit reports back (implemented in user/). No Qt here.
+#pragma once
+
+#include <string>
+
+#include "core/window.h"
+
+namespace plat::backend {
+
+// ---- Asked of the toolkit -------------------------------------------------
+void createNative(Window* w);     // after the Window record is complete, before WM_CREATE
+void destroyNative(Window* w);
+void applyGeometry(Window* w);    // x, y, w, h changed
+void applyVisible(Window* w);     // visible changed (child or top-level)
+void applyShowState(Window* w, int cmdShow);  // top-level: minimise, maximise, restore
+void applyText(Window* w);        // caption of a top-level window, text of a control
+void applyEnabled(Window* w);
+void applyMenuBar(Window* w);     // the menu model of w->menu changed
+void applyScrollBar(Window* w, int bar);  // SB_HORZ / SB_VERT of a window
+void setNativeFocus(Window* w);   // keyboard input goes to w's top-level window
+void raiseWindow(Window* w);
+// The part `rc` (client coordinates of w) of w's backing store changed.
+void storeChanged(Window* w, const RECT& rc);
+// Presents every changed store now (used before the loop waits).
+void flushStores();
+void caretChanged(Window* owner);  // caret shape, position or visibility changed
+int screenWidth();
+int screenHeight();
+int screenDepth();                // bits per pixel
+UINT caretBlinkTime();
+void beep();
+// The lock and modifier state as the toolkit last saw it.
+bool keyDown(int vk);
+bool keyToggled(int vk);
+
+// ---- Reported by the toolkit (implemented in user/) ---------------------------
+// Key events become queued messages for the focus window. `ch` is the
+// character the key makes (Windows-1252), or -1; TranslateMessage turns it
+// into WM_CHAR.
+void keyEvent(Window* top, UINT msg, int vk, LPARAM lParam, int ch);
+// The client area of a top-level window got a new size.
+void clientResized(Window* top, int width, int height, int sizeType);
+void clientMoved(Window* top, int x, int y);
+// The user asked to close a top-level window (title-bar button, Alt+F4).
+void closeRequested(Window* top);
+void activeChanged(Window* top, bool active);
+void menuCommand(Window* top, UINT id);
+void scrollBarEvent(Window* w, int bar, int code, int pos);  // w's own bar, SB_HORZ/SB_VERT
+// The desktop session is ending: returns false when a window refuses.
+bool queryEndSession();
+void endSession(bool ending);
+
+}  // namespace plat::backend
+
+namespace plat::backend {
+// The native keyboard focus moved to `w` (a control, a dialog, a top-level
+// window), or away from the program (null).
+void focusChanged(Window* w);
+}  // namespace plat::backend
+
+namespace plat::backend {
+// The desktop clipboard's text, as bytes of the program's character set.
+bool clipboardHasText();
+std::string clipboardText();
+void setClipboardText(const std::string& bytes);
+// Reported by the toolkit: the desktop clipboard changed (any program).
+void clipboardChanged();
+}  // namespace plat::backend

@@ -1,0 +1,89 @@
+// A small region type: a list of rectangles, enough for update regions and
+// clipping. Rectangles are half-open: [left, right) × [top, bottom).
+#pragma once
+
+#include <vector>
+
+#include "plat/types.h"
+
+namespace plat {
+
+inline bool rectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+inline RECT rectIntersect(const RECT& a, const RECT& b) {
+  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  return r;
+}
+inline RECT rectUnion(const RECT& a, const RECT& b) {
+  if (rectEmpty(a)) return b;
+  if (rectEmpty(b)) return a;
+  return RECT{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+              a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+inline bool rectContains(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+class Region {
+ public:
+  bool empty() const { return rects_.empty(); }
+  const std::vector<RECT>& rects() const { return rects_; }
+  void clear() { rects_.clear(); }
+  // Adds a rectangle; rectangles already covered are dropped, and a list that
+  // grows long collapses into its bounding box (over-painting is harmless).
+  void add(const RECT& r) {
+    if (rectEmpty(r)) return;
+    for (const RECT& o : rects_)
+      if (rectContains(o, r)) return;
+    std::vector<RECT> kept;
+    for (const RECT& o : rects_)
+      if (!rectContains(r, o)) kept.push_back(o);
+    kept.push_back(r);
+    rects_.swap(kept);
+    if (rects_.size() > 16) {
+      RECT b = bounds();
+      rects_.assign(1, b);
+    }
+  }
+  // Removes a rectangle: exact only for covered rectangles; a partly covered
+  // one is split into up to four pieces.
+  void subtract(const RECT& r) {
+    std::vector<RECT> out;
+    for (const RECT& o : rects_) {
+      RECT i = rectIntersect(o, r);
+      if (rectEmpty(i)) { out.push_back(o); continue; }
+      if (o.top < i.top) out.push_back(RECT{o.left, o.top, o.right, i.top});
+      if (i.bottom < o.bottom) out.push_back(RECT{o.left, i.bottom, o.right, o.bottom});
+      if (o.left < i.left) out.push_back(RECT{o.left, i.top, i.left, i.bottom});
+      if (i.right < o.right) out.push_back(RECT{i.right, i.top, o.right, i.bottom});
+    }
+    rects_.swap(out);
+  }
+  void clipTo(const RECT& r) {
+    std::vector<RECT> out;
+    for (const RECT& o : rects_) {
+      RECT i = rectIntersect(o, r);
+      if (!rectEmpty(i)) out.push_back(i);
+    }
+    rects_.swap(out);
+  }
+  void offset(int dx, int dy) {
+    for (RECT& o : rects_) { o.left += dx; o.right += dx; o.top += dy; o.bottom += dy; }
+  }
+  bool intersects(const RECT& r) const {
+    for (const RECT& o : rects_)
+      if (!rectEmpty(rectIntersect(o, r))) return true;
+    return false;
+  }
+  RECT bounds() const {
+    RECT b{0, 0, 0, 0};
+    for (const RECT& o : rects_) b = rectUnion(b, o);
+    return b;
+  }
+
+ private:
+  std::vector<RECT> rects_;
+};
+
+}  // namespace plat

@@ -1,0 +1,67 @@
+// Device contexts: what is selected into them and where they may draw.
+#pragma once
+
+#include "core/region.h"
+#include "plat/gdi.h"
+
+namespace plat {
+struct Window;
+struct Surface;
+}  // namespace plat
+
+namespace plat::gdi {
+
+struct GdiObject;
+
+struct DC {
+  Window* window = nullptr;  // null: the screen (measuring only, draws nothing)
+  GdiObject* font = nullptr;
+  GdiObject* brush = nullptr;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  // Where drawing may land, in client coordinates: the update region for a
+  // context from BeginPaint, the client area for one from GetDC.
+  Region clip;
+};
+
+DC* dcOf(HDC h);  // null unless live
+HDC newDC(Window* w, const Region& clip);
+void freeDC(HDC h);
+
+// The backing store a context draws into, or null (no window, no store, or
+// the recorder asked for no pixels).
+Surface* targetOf(const DC* dc);
+HWND hwndOf(const DC* dc);
+
+// Calls `fn` for each part of `rc` that the context may draw on, each part
+// inside the store. Returns the bounds of what was visited.
+template <typename Fn>
+RECT forEachClip(const DC* dc, const Surface& s, const RECT& rc, Fn&& fn);
+
+// Tells the toolkit that `rc` of the context's store changed.
+void changed(const DC* dc, const RECT& rc);
+
+// A window goes away: its contexts stay valid but draw nowhere.
+void windowGone(Window* w);
+
+}  // namespace plat::gdi
+
+// ---- template -------------------------------------------------------------
+#include "gdi/surface.h"
+
+namespace plat::gdi {
+template <typename Fn>
+RECT forEachClip(const DC* dc, const Surface& s, const RECT& rc, Fn&& fn) {
+  RECT target = rectIntersect(rc, s.bounds());
+  RECT done{0, 0, 0, 0};
+  if (rectEmpty(target)) return done;
+  for (const RECT& c : dc->clip.rects()) {
+    RECT part = rectIntersect(target, c);
+    if (rectEmpty(part)) continue;
+    fn(part);
+    done = rectUnion(done, part);
+  }
+  return done;
+}
+}  // namespace plat::gdi

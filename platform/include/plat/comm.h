@@ -1,0 +1,162 @@
+// The communications functions: one serial line per port handle.
+//
+// A port name ("COM1" .. "COM9") is mapped to a target through the [ports]
+// section of WIN.INI (defaults COM1=/dev/ttyS0, COM2=/dev/ttyS1, COMn =
+// /dev/ttyS(n-1)):
+//   /dev/...            a real serial device through termios (a bare name
+//                       such as ttyUSB0 is taken below /dev), guarded by a
+//                       UUCP lock file /var/lock/LCK..NAME (NAME is the path
+//                       below /dev with "/" as "_": LCK..ttyS0, LCK..pts_3);
+//                       a port held by another live program answers IE_OPEN
+//                       (-2); a lock of a program that no longer runs is
+//                       removed; without a writable /var/lock no lock is used;
+//   pty:COMMAND ARGS    COMMAND runs on a new pseudo-terminal as the host;
+//                       the words are split as a POSIX shell splits them
+//                       (quotes and backslashes honoured, nothing expanded);
+//                       the host sees TERM=vt100, a terminal in cooked mode
+//                       with echo, and the window size of SetCommWindowSize;
+//   tcp:HOST:PORT       a raw TCP connection (OpenComm waits for it at most
+//                       a few seconds).
+// The driver services the target from the event loop (also while a dialog or
+// a menu is open): it fills the receive queue, discards NULs when asked,
+// replaces bytes with parity errors by the error character, sends XOFF when
+// inQueue - XoffLim bytes wait and XON when they have drained to XonLim,
+// holds our output while the peer's XOFF is in force, and counts in cbOutQue
+// what has not yet left for the line. A target that goes away is reported
+// once (CE_IOE at the next GetCommError, and a notice to the user); what was
+// received stays readable, later writes are discarded as if sent, and it
+// costs no CPU after.
+#pragma once
+
+#include "plat/types.h"
+
+// Error codes of OpenComm and SetCommState.
+#define IE_BADID (-1)
+#define IE_OPEN (-2)
+#define IE_NOPEN (-3)
+#define IE_MEMORY (-4)
+#define IE_DEFAULT (-5)
+#define IE_HARDWARE (-10)
+#define IE_BYTESIZE (-11)
+#define IE_BAUDRATE (-12)
+
+#define NOPARITY 0
+#define ODDPARITY 1
+#define EVENPARITY 2
+#define MARKPARITY 3
+#define SPACEPARITY 4
+
+#define ONESTOPBIT 0
+#define ONE5STOPBITS 1
+#define TWOSTOPBITS 2
+
+// The device control block. Field names are the original ones; BaudRate is
+// 32 bits here so that 38400, 57600 and 115200 are plain numbers.
+struct DCB {
+  BYTE Id;
+  DWORD BaudRate;
+  BYTE ByteSize;  // 5..8
+  BYTE Parity;    // NOPARITY ..
+  BYTE StopBits;  // ONESTOPBIT, TWOSTOPBITS
+  UINT RlsTimeout;
+  UINT CtsTimeout;
+  UINT DsrTimeout;
+  unsigned fBinary : 1;
+  unsigned fRtsDisable : 1;
+  unsigned fParity : 1;  // parity checking (and fPeChar replacement)
+  unsigned fOutxCtsFlow : 1;
+  unsigned fOutxDsrFlow : 1;
+  unsigned fDummy : 2;
+  unsigned fDtrDisable : 1;
+  unsigned fOutX : 1;  // obey the peer's XON/XOFF
+  unsigned fInX : 1;   // send XOFF/XON at the queue limits
+  unsigned fPeChar : 1;
+  unsigned fNull : 1;  // discard received NUL bytes
+  unsigned fChEvt : 1;
+  unsigned fDtrflow : 1;
+  unsigned fRtsflow : 1;
+  unsigned fDummy2 : 1;
+  char XonChar;
+  char XoffChar;
+  UINT XonLim;   // send XON when the receive queue has drained to this many
+  UINT XoffLim;  // send XOFF when no more than this many bytes of room are left
+  char PeChar;
+  char EofChar;
+  char EvtChar;
+  UINT TxDelay;
+};
+
+// Status record of GetCommError.
+#define CSTF_CTSHOLD 0x01
+#define CSTF_DSRHOLD 0x02
+#define CSTF_RLSDHOLD 0x04
+#define CSTF_XOFFHOLD 0x08  // our output is held by the peer's XOFF
+#define CSTF_XOFFSENT 0x10  // we have sent XOFF
+#define CSTF_EOF 0x20
+#define CSTF_TXIM 0x40
+struct COMSTAT {
+  BYTE status;
+  UINT cbInQue;   // bytes waiting in the receive queue
+  UINT cbOutQue;  // bytes not yet sent to the line
+};
+
+// Error word of GetCommError.
+#define CE_RXOVER 0x0001
+#define CE_OVERRUN 0x0002
+#define CE_RXPARITY 0x0004
+#define CE_FRAME 0x0008
+#define CE_BREAK 0x0010
+#define CE_TXFULL 0x0100
+#define CE_IOE 0x0400  // the target went away (device gone, host exited, connection closed)
+#define CE_MODE 0x8000
+
+// EscapeCommFunction codes.
+#define SETXOFF 1
+#define SETXON 2
+#define SETRTS 3
+#define CLRRTS 4
+#define SETDTR 5
+#define CLRDTR 6
+#define RESETDEV 7
+
+// Opens a port with receive and transmit queues of the given sizes. Returns
+// the port handle (0 for COM1, 1 for COM2, ...) or a negative code:
+// IE_BADID for a name that is not COM1..COM9 or a [ports] value that cannot
+// be understood, IE_OPEN when the port is open already or locked by another
+// program, IE_MEMORY for queue sizes of 0 or above 65535, IE_HARDWARE when
+// the device does not exist or is no terminal (or the host name is
+// unknown), IE_NOPEN when it cannot be opened (permissions, a host program
+// that cannot be run, a refused connection).
+int OpenComm(LPCSTR portName, UINT inQueue, UINT outQueue);
+// Closes the port. A host program gets SIGHUP, and SIGKILL if it is still
+// there a moment later; a device's lock file is removed.
+int CloseComm(int cid);                       // 0, or negative
+// The first control block of a port: 9600 baud, 8 data bits, no parity, one
+// stop bit (a device reports its current speed), XON 17, XOFF 19, both
+// limits a quarter of the receive queue, no flow control, error character
+// "?". SetCommState checks the speed (110, 134 for 134.5, 300 .. 115200:
+// IE_BAUDRATE otherwise) and the byte size (5..8: IE_BYTESIZE otherwise) on
+// every kind of target; only a device is programmed with them, XON/XOFF is
+// done by the driver everywhere.
+int GetCommState(int cid, DCB* dcb);          // 0, or negative
+int SetCommState(const DCB* dcb);             // 0, or negative (dcb->Id names the port)
+// The pending error word (cleared); CE_MODE for a handle that is not open.
+int GetCommError(int cid, COMSTAT* stat);     // stat may be null
+int ReadComm(int cid, void* buf, int size);   // bytes read; negated when an error is pending
+int WriteComm(int cid, const void* buf, int size);  // bytes taken (at most the free room)
+int FlushComm(int cid, int queue);            // queue 0 transmit, 1 receive; 0 or negative
+// SETXOFF and SETXON act as if the peer had sent XOFF or XON; the line
+// functions act on a device only.
+int EscapeCommFunction(int cid, int func);    // 0, or negative
+// Sends one byte ahead of the queue, also while the peer's XOFF holds the
+// queue (as the driver's own XON and XOFF); not during a break.
+int TransmitCommChar(int cid, char ch);       // 0, or negative
+// The break state: a device's line goes to space; nothing is sent meanwhile.
+// On a pseudo-terminal or a connection there is no line to break.
+int SetCommBreak(int cid);                    // 0, or negative
+int ClearCommBreak(int cid);                  // 0, or negative
+
+// Beyond the original interface: the window size that a pty: host sees
+// (rows, columns; 24 x 80 until set). It applies at once to an open port and
+// to later opens of the same port; other kinds of target ignore it.
+void SetCommWindowSize(int cid, int rows, int cols);

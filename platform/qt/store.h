@@ -1,0 +1,20 @@
+// Presenting the backing stores (gdi/surface.h) through Qt: damage is
+// collected and handed to the widgets at most about 60 times a second, or at
+// once when the message loop is about to wait (backend::flushStores).
+#pragma once
+
+#include <QPainter>
+#include <QRect>
+
+namespace plat {
+struct Window;
+}
+
+namespace plat::qt {
+
+// Draws the part `rect` (client coordinates) of `w`'s backing store; the
+// widget's paint event calls it. Rows changed since the last call are
+// assembled into the presentation image first.
+void paintStore(plat::Window* w, QPainter& p, const QRect& rect);
+
+}  // namespace plat::qt

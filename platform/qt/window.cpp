@@ -1,0 +1,405 @@
+// Native widgets for platform windows: top-level frames with their menu bar
+// and scroll bars, store widgets for own-class windows, controls for the
+// predefined classes (qt/controls), and the caret overlay.
+#include "qt/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QStyle>
+
+#include "core/backend.h"
+#include "core/caret.h"
+#include "qt/app.h"
+#include "qt/menubar.h"
+#include "qt/native.h"
+#include "qt/store.h"
+
+namespace plat {
+struct NativeWindow {
+  qt::NativeData d;
+};
+}  // namespace plat
+
+namespace plat::qt {
+
+// Provided by the controls (qt/controls_*.cpp).
+QWidget* createControlWidget(plat::Window* w, QWidget* parentWidget);
+void controlScrollBarChanged(plat::Window* w);
+
+namespace {
+const char* kHwndProperty = "platHwnd";
+
+void tag(QWidget* widget, plat::Window* w) {
+  widget->setProperty(kHwndProperty, QVariant::fromValue<qulonglong>(WORD_FROM_HWND(w->handle)));
+}
+}  // namespace
+
+NativeData* nativeOf(plat::Window* w) { return w && w->native ? &w->native->d : nullptr; }
+
+QWidget* widgetOf(plat::Window* w) {
+  NativeData* d = nativeOf(w);
+  return d ? d->widget : nullptr;
+}
+
+QWidget* frameWidgetOf(plat::Window* w) {
+  plat::Window* top = plat::topLevelOf(w);
+  NativeData* d = nativeOf(top);
+  return d ? (d->outer ? d->outer : d->widget) : nullptr;
+}
+
+plat::Window* windowOfWidget(const QWidget* widget) {
+  for (; widget; widget = widget->parentWidget()) {
+    QVariant v = widget->property(kHwndProperty);
+    if (v.isValid()) return plat::fromHandle(HWND_FROM_WORD(v.toULongLong()));
+  }
+  return nullptr;
+}
+
+// ---- StoreWidget -------------------------------------------------------------
+
+StoreWidget::StoreWidget(plat::Window* w, QWidget* parent) : QWidget(parent), win(w) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+  tag(this, w);
+}
+
+void StoreWidget::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  paintStore(win, p, e->rect());
+  const CaretState& c = caretState();
+  if (c.owner == win && c.drawn()) {
+    RECT r = c.rect();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::white);
+  }
+}
+
+// ---- TopFrame ------------------------------------------------------------------
+
+TopFrame::TopFrame(plat::Window* w) : QWidget(nullptr), win(w) {
+  tag(this, w);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  client = new StoreWidget(w, this);
+  hbar = new QScrollBar(Qt::Horizontal, this);
+  vbar = new QScrollBar(Qt::Vertical, this);
+  hbar->hide();
+  vbar->hide();
+  hbar->setFocusPolicy(Qt::NoFocus);
+  vbar->setFocusPolicy(Qt::NoFocus);
+  auto hook = [this](QScrollBar* sb, int bar) {
+    QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [this, sb, bar](int action) {
+      int code = -1;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+        default: break;
+      }
+      int pos = sb->sliderPosition();
+      plat::ScrollBarState& s = bar == SB_HORZ ? win->hscroll : win->vscroll;
+      // The bar shows what the program sets, not what the click asked for.
+      if (code != SB_THUMBTRACK) sb->setSliderPosition(s.pos);
+      if (code >= 0) backend::scrollBarEvent(win, bar, code, pos);
+    });
+    QObject::connect(sb, &QAbstractSlider::sliderReleased, sb, [this, sb, bar] {
+      int pos = sb->sliderPosition();
+      backend::scrollBarEvent(win, bar, SB_THUMBPOSITION, pos);
+      backend::scrollBarEvent(win, bar, SB_ENDSCROLL, pos);
+      plat::ScrollBarState& s = bar == SB_HORZ ? win->hscroll : win->vscroll;
+      sb->setSliderPosition(s.pos);
+    });
+  };
+  hook(hbar, SB_HORZ);
+  hook(vbar, SB_VERT);
+}
+
+QSize TopFrame::frameExtra() const {
+  int top = bar ? bar->sizeHint().height() : 0;
+  int bottom = hbar->isVisibleTo(this) ? hbar->sizeHint().height() : 0;
+  int right = vbar->isVisibleTo(this) ? vbar->sizeHint().width() : 0;
+  return QSize(right, top + bottom);
+}
+
+void TopFrame::layoutChildren() {
+  if (laying) return;
+  laying = true;
+  int top = 0;
+  if (bar) {
+    top = bar->sizeHint().height();
+    bar->setGeometry(0, 0, width(), top);
+  }
+  int bh = hbar->isVisibleTo(this) ? hbar->sizeHint().height() : 0;
+  int vw = vbar->isVisibleTo(this) ? vbar->sizeHint().width() : 0;
+  int cw = std::max(0, width() - vw), ch = std::max(0, height() - top - bh);
+  client->setGeometry(0, top, cw, ch);
+  if (bh) hbar->setGeometry(0, top + ch, cw, bh);
+  if (vw) vbar->setGeometry(cw, top, vw, ch);
+  laying = false;
+  if (!win->minimized && (cw != win->w || ch != win->h))
+    backend::clientResized(win, cw, ch, win->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
+}
+
+void TopFrame::resizeEvent(QResizeEvent*) { layoutChildren(); }
+
+void TopFrame::moveEvent(QMoveEvent*) {
+  QPoint p = client->mapToGlobal(QPoint(0, 0));
+  backend::clientMoved(win, p.x(), p.y());
+}
+
+bool TopFrame::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::WindowActivate: backend::activeChanged(win, true); break;
+    case QEvent::WindowDeactivate: backend::activeChanged(win, false); break;
+    case QEvent::ShortcutOverride: {
+      // Keys that Qt would take as shortcuts (menu mnemonics excepted) go to
+      // the program first.
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (!(k->modifiers() & Qt::AltModifier)) e->accept();
+      break;
+    }
+    default: break;
+  }
+  return QWidget::event(e);
+}
+
+void TopFrame::keyPressEvent(QKeyEvent* e) { translateKey(win, e, true); }
+void TopFrame::keyReleaseEvent(QKeyEvent* e) { translateKey(win, e, false); }
+
+void TopFrame::closeEvent(QCloseEvent* e) {
+  // The program decides: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE.
+  e->ignore();
+  backend::closeRequested(win);
+}
+
+void TopFrame::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::WindowStateChange) {
+    Qt::WindowStates s = windowState();
+    bool minimized = s & Qt::WindowMinimized;
+    bool maximized = s & Qt::WindowMaximized;
+    if (minimized)
+      backend::clientResized(win, win->w, win->h, SIZE_MINIMIZED);
+    else if (win->minimized || maximized != win->maximized)
+      backend::clientResized(win, client->width(), client->height(),
+                             maximized ? SIZE_MAXIMIZED : SIZE_RESTORED);
+  }
+  QWidget::changeEvent(e);
+}
+
+}  // namespace plat::qt
+
+// ---- The backend entry points ----------------------------------------------------------
+
+namespace plat::backend {
+
+using plat::qt::NativeData;
+using plat::qt::nativeOf;
+
+static QWidget* containerOf(plat::Window* parent) { return plat::qt::widgetOf(parent); }
+
+void createNative(Window* w) {
+  plat::qt::ensureApp();
+  w->native = new NativeWindow();
+  NativeData& d = w->native->d;
+  if (w->cls->predefined) {
+    QWidget* parentWidget = w->parent ? containerOf(w->parent) : nullptr;
+    d.widget = plat::qt::createControlWidget(w, parentWidget);
+    if (d.widget) {
+      plat::qt::tag(d.widget, w);
+      if (!w->parent) d.outer = d.widget;
+      if (w->parent) d.widget->setGeometry(w->x, w->y, w->w, w->h);
+      d.widget->hide();
+    }
+    return;
+  }
+  if (w->parent) {
+    auto* sw = new plat::qt::StoreWidget(w, containerOf(w->parent));
+    sw->setGeometry(w->x, w->y, w->w, w->h);
+    sw->hide();
+    d.widget = sw;
+    return;
+  }
+  auto* f = new plat::qt::TopFrame(w);
+  d.frame = f;
+  d.widget = f->client;
+  d.outer = f;
+  f->setWindowTitle(QString::fromLatin1(w->text.c_str()));
+  if (w->owner)
+    if (QWidget* o = plat::qt::frameWidgetOf(w->owner)) {
+      f->setParent(o, Qt::Window);
+    }
+  if (w->menu) applyMenuBar(w);
+  QSize extra = f->frameExtra();
+  f->setGeometry(w->x, w->y, w->w + extra.width(), w->h + extra.height());
+  f->layoutChildren();
+}
+
+void destroyNative(Window* w) {
+  if (!w->native) return;
+  NativeData& d = w->native->d;
+  QWidget* victim = d.outer ? d.outer : d.widget;
+  if (victim) {
+    victim->hide();
+    victim->setProperty("platHwnd", QVariant());
+    victim->deleteLater();
+    // Children's widgets go with their parent widget.
+  }
+  delete w->native;
+  w->native = nullptr;
+}
+
+void applyGeometry(Window* w) {
+  NativeData* d = nativeOf(w);
+  if (!d) return;
+  if (d->frame) {
+    QSize extra = d->frame->frameExtra();
+    d->frame->setGeometry(w->x, w->y, w->w + extra.width(), w->h + extra.height());
+    return;
+  }
+  if (d->widget && w->parent) d->widget->setGeometry(w->x, w->y, w->w, w->h);
+  else if (d->widget) d->widget->setGeometry(w->x, w->y, w->w, w->h);
+}
+
+void applyVisible(Window* w) {
+  NativeData* d = nativeOf(w);
+  if (!d) return;
+  QWidget* x = d->outer ? d->outer : d->widget;
+  if (x) x->setVisible(w->visible);
+}
+
+void applyShowState(Window* w, int cmd) {
+  NativeData* d = nativeOf(w);
+  if (!d) return;
+  QWidget* x = d->outer ? d->outer : d->widget;
+  if (!x) return;
+  switch (cmd) {
+    case SW_HIDE: x->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      x->showMinimized();
+      if (!w->minimized) backend::clientResized(w, w->w, w->h, SIZE_MINIMIZED);
+      break;
+    case SW_SHOWMAXIMIZED: x->showMaximized(); break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+      x->showNormal();
+      if (w->minimized) {
+        w->minimized = false;
+        if (d->frame) d->frame->layoutChildren();
+        backend::clientResized(w, d->frame ? d->frame->client->width() : w->w,
+                               d->frame ? d->frame->client->height() : w->h, SIZE_RESTORED);
+      }
+      break;
+    default: x->show(); break;
+  }
+}
+
+void applyText(Window* w) {
+  NativeData* d = nativeOf(w);
+  if (!d) return;
+  if (d->frame) d->frame->setWindowTitle(QString::fromLatin1(w->text.c_str()));
+  else if (!w->parent && d->widget) d->widget->setWindowTitle(QString::fromLatin1(w->text.c_str()));
+}
+
+void applyEnabled(Window* w) {
+  NativeData* d = nativeOf(w);
+  if (!d) return;
+  QWidget* x = d->outer ? d->outer : d->widget;
+  if (x) x->setEnabled(w->enabled);
+}
+
+void applyMenuBar(Window* w) {
+  NativeData* d = nativeOf(w);
+  if (!d || !d->frame) return;
+  plat::qt::syncMenuBar(d->frame, w);
+}
+
+void applyScrollBar(Window* w, int bar) {
+  if (bar == SB_CTL) {
+    plat::qt::controlScrollBarChanged(w);
+    return;
+  }
+  NativeData* d = nativeOf(w);
+  if (!d || !d->frame) return;
+  QScrollBar* sb = bar == SB_HORZ ? d->frame->hbar : d->frame->vbar;
+  const ScrollBarState& s = bar == SB_HORZ ? w->hscroll : w->vscroll;
+  bool want = ((bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL) & w->style) && s.max > s.min;
+  sb->blockSignals(true);
+  sb->setRange(s.min, s.max);
+  sb->setValue(s.pos);
+  sb->blockSignals(false);
+  if (want != sb->isVisibleTo(d->frame)) {
+    // A bar that appears or goes changes the client area; the frame keeps
+    // its outer size, as the original does.
+    sb->setVisible(want);
+    d->frame->layoutChildren();
+  }
+}
+
+void setNativeFocus(Window* w) {
+  QWidget* x = plat::qt::frameWidgetOf(w);
+  if (w->cls->predefined && plat::qt::widgetOf(w)) {
+    plat::qt::widgetOf(w)->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (x) {
+    x->activateWindow();
+    x->setFocus(Qt::ActiveWindowFocusReason);
+  }
+}
+
+void raiseWindow(Window* w) {
+  if (QWidget* x = plat::qt::frameWidgetOf(w)) x->raise();
+}
+
+void caretChanged(Window* owner) {
+  QWidget* x = plat::qt::widgetOf(owner);
+  if (!x) return;
+  // The caret moves seldom compared with drawing; repainting its old and new
+  // places is done by repainting a band around it.
+  const CaretState& c = caretState();
+  static QRect last;
+  QRect now;
+  if (c.owner == owner) {
+    RECT r = c.rect();
+    now = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  x->update(last.united(now).adjusted(-1, -1, 1, 1));
+  last = now;
+}
+
+int screenWidth() {
+  plat::qt::ensureApp();
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 1024;
+}
+int screenHeight() {
+  plat::qt::ensureApp();
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 768;
+}
+int screenDepth() {
+  plat::qt::ensureApp();
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->depth() : 24;
+}
+UINT caretBlinkTime() {
+  plat::qt::ensureApp();
+  int t = QApplication::cursorFlashTime();
+  return t > 0 ? static_cast<UINT>(t / 2) : 0;
+}
+void beep() {
+  plat::qt::ensureApp();
+  QApplication::beep();
+}
+
+}  // namespace plat::backend

@@ -1,0 +1,59 @@
+// The widgets of platform windows (Qt side).
+#pragma once
+
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QWidget>
+
+#include "core/window.h"
+
+namespace plat::qt {
+
+// The client area of an own-class window: paints the backing store and the
+// caret. Key events are not taken here: the top-level frame has the focus.
+class StoreWidget : public QWidget {
+ public:
+  StoreWidget(plat::Window* w, QWidget* parent);
+  plat::Window* win;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// The outer widget of a top-level own-class window: menu bar on top, the
+// client in the middle, scroll bars at the right and bottom.
+class TopFrame : public QWidget {
+ public:
+  explicit TopFrame(plat::Window* w);
+  plat::Window* win;
+  QMenuBar* bar = nullptr;
+  StoreWidget* client = nullptr;
+  QScrollBar* hbar = nullptr;
+  QScrollBar* vbar = nullptr;
+  bool laying = false;
+  void layoutChildren();
+  QSize frameExtra() const;  // size of the frame around the client area
+
+ protected:
+  bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other
+};
+
+struct NativeData {
+  QWidget* widget = nullptr;  // what widgetOf returns
+  TopFrame* frame = nullptr;  // own-class top-level windows
+  QWidget* outer = nullptr;   // what frameWidgetOf returns for a top-level window
+};
+
+NativeData* nativeOf(plat::Window* w);
+
+// Key translation, in keys.cpp.
+void translateKey(plat::Window* top, QKeyEvent* e, bool press);
+
+}  // namespace plat::qt

@@ -1,0 +1,112 @@
+// The clipboard: opening and owning it, CF_TEXT blocks handed over in
+// global memory, and the viewer chain that hears of every change.
+#include <cstring>
+
+#include "core/backend.h"
+#include "core/input.h"
+#include "core/window.h"
+#include "plat/kernel.h"
+
+namespace plat {
+namespace {
+
+HWND openedBy = nullptr;
+bool isOpen = false;
+bool emptied = false;
+HGLOBAL pendingText = nullptr;  // set by SetClipboardData, published on close
+HGLOBAL readBlock = nullptr;    // what GetClipboardData handed out
+HWND firstViewer = nullptr;
+bool publishing = false;
+
+void freeBlock(HGLOBAL& h) {
+  if (h) GlobalFree(h);
+  h = nullptr;
+}
+
+}  // namespace
+
+void core::clipboardGone(Window* w) {
+  if (isOpen && openedBy == w->handle) CloseClipboard();
+  if (firstViewer == w->handle) firstViewer = nullptr;
+}
+
+void backend::clipboardChanged() {
+  freeBlock(readBlock);
+  if (firstViewer) SendMessage(firstViewer, WM_DRAWCLIPBOARD, 0, 0);
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+BOOL OpenClipboard(HWND hwnd) {
+  if (isOpen) return FALSE;
+  isOpen = true;
+  openedBy = hwnd;
+  emptied = false;
+  return TRUE;
+}
+
+BOOL CloseClipboard() {
+  if (!isOpen) return FALSE;
+  isOpen = false;
+  if (pendingText) {
+    std::string bytes;
+    if (auto* p = static_cast<const char*>(GlobalLock(pendingText))) {
+      bytes.assign(p, strnlen(p, GlobalSize(pendingText)));
+      GlobalUnlock(pendingText);
+    }
+    freeBlock(pendingText);
+    publishing = true;
+    backend::setClipboardText(bytes);
+    publishing = false;
+  } else if (emptied) {
+    backend::setClipboardText(std::string());
+  }
+  openedBy = nullptr;
+  return TRUE;
+}
+
+BOOL EmptyClipboard() {
+  if (!isOpen) return FALSE;
+  emptied = true;
+  freeBlock(pendingText);
+  return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE mem) {
+  if (!isOpen || format != CF_TEXT || !mem) return nullptr;
+  freeBlock(pendingText);
+  pendingText = mem;  // the clipboard owns it now
+  return mem;
+}
+
+HANDLE GetClipboardData(UINT format) {
+  if (format != CF_TEXT || !backend::clipboardHasText()) return nullptr;
+  std::string t = backend::clipboardText();
+  freeBlock(readBlock);
+  readBlock = GlobalAlloc(GHND, static_cast<DWORD>(t.size() + 1));
+  if (!readBlock) return nullptr;
+  if (auto* p = static_cast<char*>(GlobalLock(readBlock))) {
+    std::memcpy(p, t.data(), t.size());
+    GlobalUnlock(readBlock);
+  }
+  return readBlock;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) { return format == CF_TEXT && backend::clipboardHasText(); }
+
+HWND SetClipboardViewer(HWND hwnd) {
+  HWND next = firstViewer;
+  firstViewer = hwnd;
+  SendMessage(hwnd, WM_DRAWCLIPBOARD, 0, 0);
+  return next;
+}
+
+BOOL ChangeClipboardChain(HWND remove, HWND next) {
+  if (!firstViewer) return FALSE;
+  HWND first = firstViewer;
+  if (first == remove) firstViewer = next;
+  else SendMessage(first, WM_CHANGECBCHAIN, reinterpret_cast<WPARAM>(remove), MAKELPARAM(WORD_FROM_HWND(next), 0));
+  return TRUE;
+}

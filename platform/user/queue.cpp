@@ -1,0 +1,225 @@
+// The message queue: sent and posted messages, the order in which the queue
+// hands them out (posted, then WM_PAINT, then WM_TIMER), the idle wait, and
+// the modal loop of dialogs and message boxes.
+#include <chrono>
+#include <deque>
+#include <map>
+
+#include "core/backend.h"
+#include "core/eventloop.h"
+#include "core/input.h"
+#include "core/modal.h"
+#include "core/window.h"
+#include "plat/testing.h"
+
+namespace plat {
+namespace {
+
+std::deque<MSG> posted;
+bool quitPending = false;
+int quitCode = 0;
+DWORD serial = 0;
+unsigned long lastIdleActivity = ~0ul;
+std::chrono::steady_clock::time_point lastNativePass;
+
+// Characters that TranslateMessage will make of queued key messages, by
+// the message's serial (its `time` field).
+std::map<DWORD, int>& keyChars() {
+  static std::map<DWORD, int> m;
+  return m;
+}
+
+bool matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
+  if (filter && m.hwnd != filter) return false;
+  if (lo == 0 && hi == 0) return true;
+  return m.message >= lo && m.message <= hi;
+}
+
+bool inRange(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi); }
+
+// Native events are taken when the queue runs dry, and otherwise at least
+// every millisecond, so that a busy program still sees keys and the screen.
+void pumpNative(bool force) {
+  auto now = std::chrono::steady_clock::now();
+  if (!force && now - lastNativePass < std::chrono::milliseconds(1)) return;
+  lastNativePass = now;
+  loop::processEvents(false);
+}
+
+Window* findPaint(Window* w, HWND filter) {
+  if (!w->destroying && reallyVisible(w) && w->redraw && !w->update.empty() &&
+      (!filter || w->handle == filter))
+    return w;
+  for (Window* c : w->children)
+    if (Window* p = findPaint(c, filter)) return p;
+  return nullptr;
+}
+
+bool takeFromQueue(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
+  for (auto it = posted.begin(); it != posted.end(); ++it) {
+    if (!matches(*it, filter, lo, hi)) continue;
+    *msg = *it;
+    if (remove) posted.erase(it);
+    return true;
+  }
+  if (quitPending && inRange(WM_QUIT, lo, hi)) {
+    *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0, ++serial, {0, 0}};
+    if (remove) quitPending = false;
+    return true;
+  }
+  if (inRange(WM_PAINT, lo, hi)) {
+    for (Window* t : topLevelWindows())
+      if (Window* p = findPaint(t, filter)) {
+        *msg = MSG{p->handle, WM_PAINT, 0, 0, ++serial, {0, 0}};
+        return true;  // WM_PAINT stays until the window is validated
+      }
+  }
+  if (inRange(WM_TIMER, lo, hi)) {
+    MSG t;
+    if (core::takeExpiredTimer(filter, &t)) {
+      t.time = ++serial;
+      *msg = t;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void postNativeKey(Window* target, UINT message, WPARAM vk, LPARAM lParam, int ch) {
+  MSG m{target->handle, message, vk, lParam, ++serial, {0, 0}};
+  if (ch >= 0) keyChars()[m.time] = ch;
+  posted.push_back(m);
+}
+
+void runModalLoop(const std::function<bool()>& done, HWND dialog) {
+  while (!done()) {
+    MSG m;
+    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) continue;
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (dialog && IsWindow(dialog) && IsDialogMessage(dialog, &m)) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (Window* t : topLevelWindows()) {
+      HWND h = t->handle;
+      if (Window* w = fromHandle(h)) w->proc(h, msg, wParam, lParam);
+    }
+    return 0;
+  }
+  Window* w = fromHandle(hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(hwnd, msg, wParam, lParam);
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (Window* t : topLevelWindows()) posted.push_back(MSG{t->handle, msg, wParam, lParam, ++serial, {0, 0}});
+    loop::wake();
+    return TRUE;
+  }
+  if (hwnd && !fromHandle(hwnd)) return FALSE;
+  posted.push_back(MSG{hwnd, msg, wParam, lParam, ++serial, {0, 0}});
+  loop::wake();
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  quitPending = true;
+  quitCode = exitCode;
+  loop::wake();
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
+  bool rm = (remove & PM_REMOVE) != 0;
+  pumpNative(posted.empty());
+  if (takeFromQueue(msg, hwnd, lo, hi, rm)) return TRUE;
+  core::showPendingNotices();
+  if (takeFromQueue(msg, hwnd, lo, hi, rm)) return TRUE;
+  // Nothing to hand out. Wait only when nothing happened since the last
+  // empty answer: a polling program then sleeps until a key, a timer,
+  // serial data or room in a transmit queue wakes the loop.
+  unsigned long now = loop::activityCount();
+  if (now == lastIdleActivity) {
+    backend::flushStores();
+    loop::processEvents(true);
+    lastNativePass = std::chrono::steady_clock::now();
+    if (takeFromQueue(msg, hwnd, lo, hi, rm)) {
+      lastIdleActivity = loop::activityCount();
+      return TRUE;
+    }
+  }
+  lastIdleActivity = loop::activityCount();
+  return FALSE;
+}
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi) {
+  while (!PeekMessage(msg, hwnd, lo, hi, PM_REMOVE)) {
+  }
+  return msg->message != WM_QUIT;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg) return FALSE;
+  auto it = keyChars().find(msg->time);
+  if (it == keyChars().end()) return FALSE;
+  int ch = it->second;
+  keyChars().erase(it);
+  if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
+  UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+  PostMessage(msg->hwnd, charMsg, static_cast<WPARAM>(ch & 0xFF), msg->lParam);
+  return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg) return 0;
+  // A key message that was never translated leaves nothing behind.
+  if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYUP)
+    keyChars().erase(msg->time);
+  if (msg->message == WM_TIMER && msg->lParam) {
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    proc(msg->hwnd, WM_TIMER, static_cast<UINT>(msg->wParam), msg->time);
+    return 0;
+  }
+  if (!msg->hwnd) return 0;
+  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+bool plat::testing::RunLoopUntil(const std::function<bool()>& done, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  int guard = loop::addTimer(ms, [] {});
+  bool timedOut = false;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) {
+      timedOut = true;
+      break;
+    }
+    MSG m;
+    if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) continue;
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  loop::cancelTimer(guard);
+  (void)timedOut;
+  return done();
+}

@@ -1,0 +1,210 @@
+// A host program on a pseudo-terminal: data both ways, NUL discarding,
+// XON/XOFF in both directions, the queue limits, the end of the host.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <random>
+
+#include "comm_fixture.h"
+#include "platform/core/eventloop.h"
+
+namespace commtest {
+namespace {
+
+std::string randomBytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen() & 0xFF);
+  return s;
+}
+
+// A host command line that runs `script` with sh in raw mode.
+std::string rawHost(const std::string& script) {
+  return "pty:/bin/sh -c 'stty raw -echo; " + script + "'";
+}
+
+DCB stateOf(int cid) {
+  DCB d{};
+  EXPECT_EQ(GetCommState(cid, &d), 0);
+  return d;
+}
+
+COMSTAT statusOf(int cid) {
+  COMSTAT st{};
+  GetCommError(cid, &st);
+  return st;
+}
+
+using PtyTest = CommTest;
+
+TEST_F(PtyTest, HostOutputArrivesCompleteAndInOrder) {
+  std::string data = randomBytes(200000, 1);
+  writeFile(pathIn("out.bin"), data);
+  int cid = openCom1(rawHost("cat " + pathIn("out.bin")));
+  ASSERT_EQ(cid, 0);
+  std::string got = readBytes(cid, data.size());
+  EXPECT_EQ(got.size(), data.size());
+  EXPECT_TRUE(got == data) << "the bytes differ";
+}
+
+TEST_F(PtyTest, HostSeesALoginTerminal) {
+  SetCommWindowSize(0, 30, 100);
+  int cid = openCom1("pty:/bin/sh -c 'stty size; echo $TERM; read line; echo \"got $line\"'");
+  ASSERT_EQ(cid, 0);
+  EXPECT_EQ(readBytes(cid, 15), "30 100\r\nvt100\r\n");
+  ASSERT_EQ(WriteComm(cid, "xy\r", 3), 3);
+  EXPECT_EQ(readBytes(cid, 12), "xy\r\ngot xy\r\n");  // echoed, then the answer
+  SetCommWindowSize(0, 24, 80);
+}
+
+TEST_F(PtyTest, NulBytesAreDiscardedOnlyWhenAsked) {
+  struct Case {
+    bool fNull;
+    std::string want;
+  } cases[] = {{true, "abc."}, {false, std::string("a\0b\0\0c.", 7)}};
+  for (const Case& c : cases) {
+    int cid = openCom1(rawHost("printf \"a\\000b\\000\\000c.\""));
+    ASSERT_EQ(cid, 0);
+    DCB d = stateOf(cid);  // before the loop runs: nothing has been read yet
+    d.fNull = c.fNull;
+    ASSERT_EQ(SetCommState(&d), 0);
+    EXPECT_EQ(readBytes(cid, c.want.size()), c.want) << "fNull " << c.fNull;
+    CloseComm(cid);
+  }
+}
+
+// The host writes 100 KB at once and records what we send it. While we read
+// nothing, the driver sends XOFF at the limit and stops reading when its
+// queue is full; as we read, XON follows, and no byte is lost.
+TEST_F(PtyTest, SendsXoffAtTheLimitAndXonWhenDrained) {
+  std::string data = randomBytes(100 * 1024, 2);
+  writeFile(pathIn("big.bin"), data);
+  std::string log = pathIn("rx.log");
+  writeFile(log, "");
+  // (A background command of sh reads /dev/null unless told otherwise.)
+  int cid = openCom1(rawHost("cat </dev/tty >" + log + " & cat " + pathIn("big.bin") + "; wait"));
+  ASSERT_EQ(cid, 0);
+  DCB d = stateOf(cid);
+  d.fInX = 1;
+  d.fOutX = 0;  // the data contains XON and XOFF bytes
+  d.XoffLim = 1024 - 256;
+  d.XonLim = 32;
+  ASSERT_EQ(SetCommState(&d), 0);
+
+  COMSTAT st{};
+  ASSERT_TRUE(pumpUntil([&] {
+    GetCommError(cid, &st);
+    return st.cbInQue == 1024;
+  }));
+  EXPECT_TRUE(st.status & CSTF_XOFFSENT);
+  ASSERT_TRUE(pumpUntil([&] { return fileText(log) == "\x13"; }, 10000, 10));
+  pumpFor(50);
+  EXPECT_EQ(statusOf(cid).cbInQue, 1024u);  // full, and the rest waits in the kernel
+  EXPECT_EQ(GetCommError(cid, nullptr), 0);  // no overrun
+
+  std::string got = readBytes(cid, data.size());
+  EXPECT_EQ(got.size(), data.size());
+  EXPECT_TRUE(got == data) << "the bytes differ";
+  EXPECT_FALSE(statusOf(cid).status & CSTF_XOFFSENT);
+  ASSERT_TRUE(pumpUntil([&] { return fileText(log).size() >= 2 && fileText(log).back() == '\x11'; },
+                        10000, 10));
+  std::string sent = fileText(log);
+  for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], i % 2 ? '\x11' : '\x13') << "at " << i;
+}
+
+// The host sends XOFF, waits for one byte, sends XON and records the rest.
+TEST_F(PtyTest, HostXoffHoldsOurOutputUntilXon) {
+  std::string log = pathIn("held.log");
+  writeFile(log, "");
+  int cid = openCom1(rawHost("printf \"\\023\"; head -c 1 >/dev/null; printf \"\\021\"; cat > " + log));
+  ASSERT_EQ(cid, 0);
+  DCB d = stateOf(cid);
+  d.fOutX = 1;
+  ASSERT_EQ(SetCommState(&d), 0);
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).status & CSTF_XOFFHOLD; }));
+
+  ASSERT_EQ(WriteComm(cid, "hello", 5), 5);
+  pumpFor(100);
+  COMSTAT st = statusOf(cid);
+  EXPECT_EQ(st.cbOutQue, 5u);
+  EXPECT_TRUE(st.status & CSTF_XOFFHOLD);
+  EXPECT_EQ(st.cbInQue, 0u);  // XON and XOFF are consumed, not queued
+
+  ASSERT_EQ(TransmitCommChar(cid, '!'), 0);  // goes out despite the hold
+  EXPECT_TRUE(pumpUntil([&] { return fileText(log) == "hello"; }, 10000, 10));
+  st = statusOf(cid);
+  EXPECT_EQ(st.cbOutQue, 0u);
+  EXPECT_FALSE(st.status & CSTF_XOFFHOLD);
+}
+
+TEST_F(PtyTest, WriteTakesAtMostTheFreeRoom) {
+  std::string log = pathIn("room.log");
+  writeFile(log, "");
+  int cid = openCom1(rawHost("printf R; cat > " + log));
+  ASSERT_EQ(cid, 0);
+  ASSERT_EQ(readBytes(cid, 1), "R");  // raw now: our bytes reach cat unaltered
+  ASSERT_EQ(EscapeCommFunction(cid, SETXOFF), 0);  // as if the host had sent XOFF
+  std::string data = randomBytes(200, 3);
+  EXPECT_EQ(WriteComm(cid, data.data(), 200), 128);
+  EXPECT_EQ(WriteComm(cid, data.data() + 128, 72), 0);
+  EXPECT_EQ(statusOf(cid).cbOutQue, 128u);
+  EXPECT_EQ(FlushComm(cid, 0), 0);
+  EXPECT_EQ(statusOf(cid).cbOutQue, 0u);
+  EXPECT_EQ(WriteComm(cid, data.data(), 100), 100);
+  ASSERT_EQ(EscapeCommFunction(cid, SETXON), 0);
+  EXPECT_TRUE(pumpUntil([&] { return fileText(log).size() >= 100; }, 10000, 10));
+  EXPECT_TRUE(fileText(log) == data.substr(0, 100));
+  EXPECT_EQ(statusOf(cid).cbOutQue, 0u);
+}
+
+TEST_F(PtyTest, HostThatEndsIsReportedOnceAndCostsNothing) {
+  int cid = openCom1("pty:/bin/sh -c 'printf bye'");
+  ASSERT_EQ(cid, 0);
+  ASSERT_TRUE(pumpUntil([] { return !notices().empty(); }));
+  EXPECT_EQ(readBytes(cid, 3), "bye");  // still readable after the end
+  EXPECT_EQ(GetCommError(cid, nullptr), CE_IOE);
+  EXPECT_EQ(GetCommError(cid, nullptr), 0);
+  EXPECT_EQ(WriteComm(cid, "lost", 4), 4);  // discarded as if sent
+  EXPECT_EQ(statusOf(cid).cbOutQue, 0u);
+
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  unsigned long activity = plat::loop::activityCount();
+  pumpFor(300);
+  getrusage(RUSAGE_SELF, &after);
+  auto us = [](const rusage& r) {
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000000L + r.ru_utime.tv_usec + r.ru_stime.tv_usec;
+  };
+  EXPECT_LT(plat::loop::activityCount() - activity, 20u);  // a dead watch would fire thousands of times
+  EXPECT_LT(us(after) - us(before), 100000L);
+  ASSERT_EQ(notices().size(), 1u);
+  EXPECT_EQ(notices()[0], "Tarvek|COM1: the host program has ended.");
+  EXPECT_EQ(GetCommError(cid, nullptr), 0);
+  EXPECT_EQ(zombieChildren(), 0);
+  EXPECT_EQ(CloseComm(cid), 0);
+}
+
+// CloseComm ends the host, also one that ignores SIGHUP, and waits for it.
+TEST_F(PtyTest, CloseEndsTheHost) {
+  const char* hosts[] = {"pty:/bin/sh -c 'echo $$; exec sleep 30'",
+                         "pty:/bin/sh -c 'trap \"\" HUP; echo $$; exec sleep 30'"};
+  for (const char* host : hosts) {
+    int cid = openCom1(host);
+    ASSERT_EQ(cid, 0);
+    std::string line;
+    ASSERT_TRUE(pumpUntil([&] {
+      line += readBytes(cid, 1, 100);
+      return line.find('\n') != std::string::npos;
+    }));
+    pid_t pid = std::stoi(line);
+    ASSERT_GT(pid, 1);
+    EXPECT_EQ(CloseComm(cid), 0);
+    EXPECT_NE(kill(pid, 0), 0) << host;  // ended and waited for
+    EXPECT_EQ(zombieChildren(), 0);
+    EXPECT_TRUE(notices().empty());  // closing is no loss to report
+  }
+}
+
+}  // namespace
+}  // namespace commtest

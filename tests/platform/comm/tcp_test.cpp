@@ -1,0 +1,76 @@
+// A raw TCP connection to a listener of the test on loopback.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "comm_fixture.h"
+
+namespace commtest {
+namespace {
+
+// A loopback socket bound to a free port; listening unless told otherwise.
+struct Listener {
+  explicit Listener(bool listening = true) {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (listening) listen(fd, 1);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  ~Listener() { close(fd); }
+  std::string target() const { return "tcp:127.0.0.1:" + std::to_string(port); }
+  int fd;
+  int port;
+};
+
+using TcpTest = CommTest;
+
+TEST_F(TcpTest, BytesBothWaysAndPeerClose) {
+  Listener l;
+  int cid = openCom1(l.target());
+  ASSERT_EQ(cid, 0);
+  int peer = accept(l.fd, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+
+  ASSERT_EQ(write(peer, "hello", 5), 5);
+  EXPECT_EQ(readBytes(cid, 5), "hello");
+  ASSERT_EQ(WriteComm(cid, "world", 5), 5);
+  std::string got;
+  pumpUntil(
+      [&] {
+        char buf[64];
+        pollfd p{peer, POLLIN, 0};
+        if (poll(&p, 1, 0) == 1) {
+          ssize_t n = read(peer, buf, sizeof buf);
+          if (n > 0) got.append(buf, static_cast<size_t>(n));
+        }
+        return got.size() >= 5;
+      },
+      5000, 5);
+  EXPECT_EQ(got, "world");
+
+  ASSERT_EQ(write(peer, "bye", 3), 3);
+  close(peer);
+  ASSERT_TRUE(pumpUntil([] { return !notices().empty(); }));
+  EXPECT_EQ(readBytes(cid, 3), "bye");
+  EXPECT_EQ(GetCommError(cid, nullptr), CE_IOE);
+  EXPECT_EQ(WriteComm(cid, "x", 1), 1);  // discarded; no SIGPIPE
+  pumpFor(50);
+  EXPECT_EQ(GetCommError(cid, nullptr), 0);
+  ASSERT_EQ(notices().size(), 1u);
+  EXPECT_EQ(notices()[0], "Tarvek|COM1: the connection was closed.");
+}
+
+TEST_F(TcpTest, RefusedConnectionFailsToOpen) {
+  Listener notListening(false);
+  EXPECT_EQ(openCom1(notListening.target()), IE_NOPEN);
+}
+
+}  // namespace
+}  // namespace commtest

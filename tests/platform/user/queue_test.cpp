@@ -1,0 +1,146 @@
+// The message queue: what comes out in which order, re-entrant sends, the
+// modal loop that dispatches while the program's pump is stopped, WM_QUIT.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plat/gdi.h"
+#include "plat/testing.h"
+#include "plat/user.h"
+
+namespace {
+
+std::vector<std::string> seen;
+
+LRESULT RecordProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_USER + 1: seen.push_back("posted" + std::to_string(wParam)); return 0;
+    case WM_USER + 2:
+      seen.push_back("send" + std::to_string(wParam));
+      if (wParam > 0) SendMessage(hwnd, WM_USER + 2, wParam - 1, 0);  // re-entry
+      return static_cast<LRESULT>(wParam * 10);
+    case WM_PAINT: {
+      seen.push_back("paint");
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_TIMER: seen.push_back("timer"); KillTimer(hwnd, wParam); return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+HWND MakeWindow() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordProc;
+    wc.lpszClassName = "QueueTest";
+    registered = RegisterClass(&wc);
+  }
+  HWND h = CreateWindow("QueueTest", "queue", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                        nullptr, GetProgramInstance(), nullptr);
+  ShowWindow(h, SW_SHOWNORMAL);
+  return h;
+}
+
+// Drains the queue as a program's pump does, until it is empty twice.
+void Drain() {
+  MSG m;
+  int empty = 0;
+  while (empty < 2) {
+    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      empty = 0;
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    } else {
+      ++empty;
+    }
+  }
+}
+
+class QueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hwnd = MakeWindow();
+    Drain();
+    seen.clear();
+  }
+  void TearDown() override { DestroyWindow(hwnd); Drain(); }
+  HWND hwnd;
+};
+
+TEST_F(QueueTest, PostedComeFirstThenPaintThenTimer) {
+  // An invalid window, a timer that expires while nobody looks, and two
+  // posted messages: all four wait at the same time.
+  InvalidateRect(hwnd, nullptr, FALSE);
+  SetTimer(hwnd, 9, 1, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  PostMessage(hwnd, WM_USER + 1, 1, 0);
+  PostMessage(hwnd, WM_USER + 1, 2, 0);
+  MSG m;
+  for (int i = 0; i < 100 && seen.size() < 4; ++i)
+    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  EXPECT_EQ(seen, (std::vector<std::string>{"posted1", "posted2", "paint", "timer"}));
+}
+
+TEST_F(QueueTest, SendMessageIsSynchronousAndReentrant) {
+  LRESULT r = SendMessage(hwnd, WM_USER + 2, 2, 0);
+  EXPECT_EQ(r, 20);
+  EXPECT_EQ(seen, (std::vector<std::string>{"send2", "send1", "send0"}));
+}
+
+TEST_F(QueueTest, QuitEndsTheLoopWithItsCode) {
+  PostMessage(hwnd, WM_USER + 1, 5, 0);
+  PostQuitMessage(42);
+  MSG m;
+  int code = -1;
+  while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
+  code = static_cast<int>(m.wParam);
+  EXPECT_EQ(code, 42);
+  EXPECT_EQ(seen, (std::vector<std::string>{"posted5"}));  // posted messages before the quit
+}
+
+// A program pump written like the polling pump: it counts its own idle passes.
+int pumpPasses = 0;
+void ProgramPumpPass() {
+  MSG m;
+  if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  } else {
+    ++pumpPasses;
+  }
+}
+
+TEST_F(QueueTest, MessageBoxDispatchesWhileTheProgramPumpWaits) {
+  int passesInBox = -1;
+  int postedSeen = 0, timerSeen = 0;
+  plat::testing::SetMessageBoxHook(nullptr);
+  // From inside the box's loop: a posted message and a timer must arrive.
+  SetTimer(hwnd, 11, 10, nullptr);
+  PostMessage(hwnd, WM_USER + 1, 3, 0);
+  UINT endTimer = SetTimer(nullptr, 0, 120, [](HWND, UINT, UINT, DWORD) {
+    // Press the default button of whatever box is up.
+    HWND box = GetActiveWindow();
+    if (box) PostMessage(box, WM_COMMAND, IDOK, 0);
+  });
+  int before = pumpPasses;
+  int r = MessageBox(hwnd, "text", "caption", MB_OK);
+  passesInBox = pumpPasses - before;
+  KillTimer(nullptr, endTimer);
+  for (auto& s : seen) {
+    if (s == "posted3") ++postedSeen;
+    if (s == "timer") ++timerSeen;
+  }
+  EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(passesInBox, 0);
+  EXPECT_EQ(postedSeen, 1);
+  EXPECT_EQ(timerSeen, 1);
+}
+
+}  // namespace
