@@ -1,2 +1,4 @@
 // The program's entry point: everything else starts in WinMain.
-int main() { return 0; }
+#include "shell/shell.h"
+
+int main() { return WinMain(GetProgramInstance(), nullptr, (LPSTR) "", SW_SHOWNORMAL); }

@@ -77,7 +77,56 @@
 #define ATTR_SELECTED 0x40
 #define ATTR_GRAPHICS 0x80
 
-struct SCREENINFO;  // completed by the screen's own header section below
+// ---- The record of one screen ------------------------------------------------
+#define SCREEN_MAXROWS 50   // rows of the row table
+#define SCREEN_MAXCOLS 132  // entries of the tab-stop table and of every per-line buffer
+
+// Where the screen window stands inside the frame (xView, yView: 0 or
+// negative) and how large the whole screen is in pixels.
+struct VIEWRECT {
+  INT16 xView, yView, cxScreen, cyScreen;
+};
+
+// The storage belongs to the creator (one static record of the shell); the
+// window fills it, keeps its address in window word 0 and owns the cell
+// buffer, the font and the brush. Cells are 16 bits: the character in the
+// low byte, the attribute byte in the high byte; a blank is 0x0020.
+struct SCREENINFO {
+  HWND hwndScreen;  // the screen window
+  HWND hwndParent;  // the main window
+  HWND hwndFrame;   // the frame (viewport) between them
+  HBRUSH hbrBackground;
+  HFONT hfont;  // the normal font of the current column mode
+  COLORREF rgbText;
+  COLORREF rgbBackground;
+  INT16 nCols;   // 80 or 132
+  INT16 nRows;   // 2..50
+  INT16 cxChar;  // cell width: the font's average character width
+  INT16 cyChar;  // cell height: the font's height plus external leading
+  INT16 nCells;  // nRows × nCols
+  uint16_t* rowTable[SCREEN_MAXROWS];  // the cells of each screen row; scrolling rotates them
+  INT16 regionTop, regionBottom;       // scrolling region, 0-based, top < bottom
+  INT16 originTop, originBottom;       // bounds of cursor addressing
+  UINT16 originMode;
+  INT16 curRow, curCol;  // the cursor cell, always on the screen
+  UINT16 savedCol, savedRow, savedAttr;
+  uint16_t* hCells;  // the cell buffer (nCells cells), owned by the window
+  INT16 curX, curY;  // curCol × cxChar, curRow × cyChar
+  UINT16 attr;       // the attribute byte in the high byte, low byte 0
+  UINT16 smoothScroll;
+  INT16 smoothStep;  // pixels per step of a smooth scroll
+  UINT16 wrapPending;  // the last write filled the last column
+  UINT16 autoWrap;
+  UINT16 insertMode;
+  UINT16 marginBell;
+  VIEWRECT rcView;
+  INT16 xFrame, yFrame, cxFrame, cyFrame;  // the frame in the main window's client area
+  RECT rcScroll;  // clip rectangle of region scrolling
+  char tabStops[SCREEN_MAXCOLS];  // 'T': a stop; ' ': none
+  LOGFONT logFont;
+  INT16 cxFont80, cyFont80;    // requested cell of the 80-column font
+  INT16 cxFont132, cyFont132;  // requested cell of the 132-column font
+};
 
 // Creates the frame and the screen window inside `hwndParent`; returns the
 // screen window or 0.
@@ -85,3 +134,16 @@ HWND CreateScreenWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance, HWND hwndP
                         SCREENINFO* screen, COLORREF rgbText, COLORREF rgbBackground, int x,
                         int y, int nRows, int nCols, int autoWrap, LPCSTR faceName, int cxFont80,
                         int cyFont80, int cxFont132, int cyFont132);
+
+// Registers the window class "$ZudarIvoz$"; the registration's result.
+BOOL RegisterScreenClass(HINSTANCE hInstance);
+
+// The window procedure of the screen window.
+LRESULT ZUDARIVOZWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Font enumeration procedure: copies the first font's description over the
+// LOGFONT that `data` points at and stops the enumeration.
+int GETFONTINFO(const LOGFONT* lf, const TEXTMETRIC* tm, int fontType, LPARAM data);
+
+// For tests: the next cell-buffer allocation (creation or column switch) fails.
+void ScreenFailNextAllocation();

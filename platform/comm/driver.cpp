@@ -126,7 +126,11 @@ Port::Port(int cid, std::string name, std::unique_ptr<Target> target, UINT inQue
 Port::~Port() {
   if (watch_) plat::loop::removeWatch(watch_);
   watch_ = 0;
-  if (gone_ || inBreak_) return;
+  if (gone_) return;
+  if (inBreak_) {
+    target_->setBreak(false);  // never leave the line in the break state
+    return;
+  }
   // A last try for what is queued; it never waits and reports nothing.
   size_t done = 0;
   if (writeFrom(reinterpret_cast<const uint8_t*>(immediate_.data()), immediate_.size(), done) > 0 &&

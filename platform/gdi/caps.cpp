@@ -1,6 +1,7 @@
-// Device capabilities: the screen as the program sees it.
+// Device capabilities and system metrics: the screen as the program sees it.
 #include "core/backend.h"
 #include "plat/gdi.h"
+#include "plat/user.h"
 
 using namespace plat;
 
@@ -16,6 +17,23 @@ int GetDeviceCaps(HDC, int index) {
     case NUMCOLORS: return -1;  // more colours than a palette holds
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
+    default: return 0;
+  }
+}
+
+// The sizes the program may ask of the desktop. Icons are always 32 × 32
+// (DrawIcon scales the resources' drawings to it); the frame parts have the
+// sizes of the classic desktop, for the program's own layout arithmetic.
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN: return backend::screenWidth();
+    case SM_CYSCREEN: return backend::screenHeight();
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return 17;
+    case SM_CYCAPTION: return 20;
+    case SM_CYMENU: return 18;
     default: return 0;
   }
 }

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "core/region.h"
+#include "gdi/surface.h"
 #include "plat/gdi.h"
 
 namespace plat {
 struct Window;
-struct Surface;
 }  // namespace plat
 
 namespace plat::gdi {
@@ -48,7 +48,6 @@ void windowGone(Window* w);
 }  // namespace plat::gdi
 
 // ---- template -------------------------------------------------------------
-#include "gdi/surface.h"
 
 namespace plat::gdi {
 template <typename Fn>

@@ -57,6 +57,11 @@ void scroll(Surface& s, const RECT& area, int dx, int dy);
 // at (x, y), limited to `clip` (already inside the store).
 void blit(Surface& s, int x, int y, const uint32_t* src, int w, int h, int stride, const RECT& clip);
 
+// Copies n cells of cw × ch pixels side by side from (x, y) on, limited to
+// `clip` (already inside the store).
+void blitCells(Surface& s, int x, int y, const uint32_t* const* cells, int n, int cw, int ch,
+               const RECT& clip);
+
 // Draws `color` through an 8-bit coverage mask (w × h) at (x, y), limited to
 // `clip`: each pixel becomes the mix of its old value and the colour.
 void blend(Surface& s, int x, int y, const uint8_t* mask, int w, int h, uint32_t color,

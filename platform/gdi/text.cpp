@@ -34,6 +34,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
   DC* dc = dcOf(hdc);
   if (!dc || !text || count < 0) return FALSE;
   if (count == 0) return TRUE;
+  count = std::min(count, 0x7FFF);  // the original's limit; keeps the run's extent in range
   const fontsvc::Realized* f = realize(dc->font);
   int cw = f->cellWidth, ch = f->cellHeight;
   RECT run{x, y, x + count * cw, y + ch};
@@ -49,7 +50,12 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     done = forEachClip(dc, *s, run, [&](const RECT& part) {
       int first, last;
       cellsIn(part, x, cw, count, &first, &last);
-      for (int i = first; i < last; ++i) store::blit(*s, x + i * cw, y, cells.cell(bytes[i]), cw, ch, cw, part);
+      const uint32_t* chunk[128];
+      for (int i = first; i < last; i += 128) {
+        int n = std::min(128, last - i);
+        for (int k = 0; k < n; ++k) chunk[k] = cells.cell(bytes[i + k]);
+        store::blitCells(*s, x + i * cw, y, chunk, n, cw, ch, part);
+      }
     });
   } else {
     uint32_t fg = store::pixelOf(dc->textColor);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/window.h"
+#include "plat/resources.h"
 
 namespace plat::ctl {
 
@@ -38,6 +39,10 @@ struct FrameInsets {
 };
 FrameInsets childDialogInsets(DWORD style);
 
+// Whether the desktop has made the dialog's window the active one (the
+// request to activate it is answered later).
+bool nativelyActive(Window* dialog);
+
 // Called once every control of a template exists: labels get their
 // mnemonic targets, the default push button its look.
 void dialogControlsCreated(Window* dialog);
@@ -49,9 +54,17 @@ bool isPushButton(const Window* w);
 bool isDefPushButton(const Window* w);
 bool isRadioButton(const Window* w);
 
+// The group of a control among its siblings: from the nearest sibling with
+// WS_GROUP at or before it up to the next one, in creation order.
+std::vector<Window*> groupOf(Window* control);
+
 // The dialog that contains control `w` got the focus on this control: the
 // dialog gives it back there when it is activated again.
 void rememberFocus(Window* control);
+
+// The control that should have the focus when the dialog gets it: the one
+// that had it last, else the first tab stop (null when there is none).
+HWND dialogFocusTarget(Window* dialog);
 
 // The dialog keyboard, as the dialog frame reports it. Enter: the default
 // button's command (a disabled default button only beeps); Escape: IDCANCEL

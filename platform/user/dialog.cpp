@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/backend.h"
 #include "core/eventloop.h"
 #include "core/modal.h"
 #include "core/resources.h"
@@ -24,6 +25,7 @@ struct DialogOutcome {
   bool ended = false;
   bool destroyed = false;
   int result = 0;
+  int hookTimer = 0;  // the pending call of the test hook
 };
 using Outcome = DialogOutcome;
 
@@ -65,7 +67,7 @@ void placeTopLevel(const DialogResource* t, Window* ownerTop, int& x, int& y, in
     x += p.x;
     y += p.y;
   }
-  int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  int sw = backend::screenWidth(), sh = backend::screenHeight();
   x = std::max(0, std::min(x, sw - cx));
   y = std::max(0, std::min(y, sh - cy));
 }
@@ -131,12 +133,20 @@ HWND createDialog(const DialogResource* t, HWND owner, DLGPROC proc, LPARAM para
   return h;
 }
 
-// The test hook runs from inside the modal loop, once the dialog is up.
-int scheduleHook(HWND h) {
-  if (!dialogHook()) return 0;
-  return loop::addTimer(0, [h] {
+// The test hook runs from inside the modal loop, once the dialog is up and
+// the desktop has activated it (or has not within a while).
+void scheduleHook(HWND h, int tries) {
+  Window* w = fromHandle(h);
+  if (!w || !w->dialog || !w->dialog->outcome) return;
+  w->dialog->outcome->hookTimer = loop::addTimer(tries ? 5 : 0, [h, tries] {
     Window* w = fromHandle(h);
-    if (!w || !w->dialog || (w->dialog->outcome && w->dialog->outcome->ended)) return;
+    if (!w || !w->dialog || !w->dialog->outcome) return;
+    w->dialog->outcome->hookTimer = 0;
+    if (w->dialog->outcome->ended) return;
+    if (!ctl::nativelyActive(w) && tries < 40) {
+      scheduleHook(h, tries + 1);
+      return;
+    }
     testing::DialogHook hook = dialogHook();
     if (hook) hook(h);
   });
@@ -162,15 +172,14 @@ void setDefaultId(Window* w, int id) {
 }
 
 // WM_SETFOCUS on the dialog itself: the focus goes back to the control that
-// had it last, or to the first tab stop.
+// had it last, or to the first tab stop (with its text selected).
 void giveFocusToControl(Window* w) {
-  HWND last = w->dialog->lastFocus;
-  Window* lw = fromHandle(last);
-  if (lw && lw->parent == w && lw->visible && lw->enabled) {
-    SetFocus(last);
-    return;
-  }
-  if (HWND first = GetNextDlgTabItem(w->handle, nullptr, FALSE)) focusControl(first);
+  HWND target = ctl::dialogFocusTarget(w);
+  if (!target) return;
+  if (target == w->dialog->lastFocus)
+    SetFocus(target);
+  else
+    focusControl(target);
 }
 
 void nextDlgCtl(Window* w, WPARAM wParam, LPARAM lParam) {
@@ -249,6 +258,26 @@ LRESULT dialogProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+std::vector<Window*> groupOf(Window* control) {
+  if (!control->parent) return {control};
+  const auto& kids = control->parent->children;
+  int n = static_cast<int>(kids.size());
+  int at = std::max(0, indexOf(kids, control->handle));
+  int s = at;
+  while (s > 0 && !(kids[static_cast<size_t>(s)]->style & WS_GROUP)) --s;
+  int e = at + 1;
+  while (e < n && !(kids[static_cast<size_t>(e)]->style & WS_GROUP)) ++e;
+  return std::vector<Window*>(kids.begin() + s, kids.begin() + e);
+}
+
+HWND dialogFocusTarget(Window* dialog) {
+  if (!dialog->dialog) return nullptr;
+  HWND last = dialog->dialog->lastFocus;
+  Window* lw = fromHandle(last);
+  if (lw && lw->parent == dialog && lw->visible && lw->enabled) return last;
+  return GetNextDlgTabItem(dialog->handle, nullptr, FALSE);
+}
+
 void rememberFocus(Window* control) {
   Window* p = control ? control->parent : nullptr;
   if (p && p->dialog) p->dialog->lastFocus = control->handle;
@@ -277,13 +306,12 @@ int runModalDialog(const DialogResource* t, HWND owner, DLGPROC proc, LPARAM par
   if (!h) return -1;
   bool disabled = ownerH && IsWindowEnabled(ownerH);
   if (disabled) EnableWindow(ownerH, FALSE);
-  int hookTimer = 0;
   if (!out.ended && !out.destroyed) {
     ShowWindow(h, SW_SHOW);
-    hookTimer = scheduleHook(h);
+    if (dialogHook()) scheduleHook(h, 0);
     runModalLoop([&out] { return out.ended || out.destroyed; }, h);
   }
-  if (hookTimer) loop::cancelTimer(hookTimer);
+  if (out.hookTimer) loop::cancelTimer(out.hookTimer);
   // The owner comes back before the dialog goes, so that it is the window
   // that is activated next.
   if (disabled && IsWindow(ownerH)) EnableWindow(ownerH, TRUE);
@@ -409,26 +437,22 @@ void CheckRadioButton(HWND dialog, int first, int last, int check) {
     if (GetDlgItem(dialog, id)) CheckDlgButton(dialog, id, id == check ? 1 : 0);
 }
 
-// The group of `ctl`: from the nearest control with WS_GROUP at or before it
-// up to the next one. Hidden and disabled controls are skipped; `ctl` itself
-// comes back when the group has nothing else.
+// The next (previous) control of `ctl`'s group, wrapping. Hidden and
+// disabled controls are skipped; `ctl` itself comes back when the group has
+// nothing else.
 HWND GetNextDlgGroupItem(HWND dialog, HWND ctl, BOOL previous) {
   Window* d = fromHandle(dialog);
   if (!d || d->children.empty()) return nullptr;
-  const auto& kids = d->children;
-  int n = static_cast<int>(kids.size());
-  int at = std::max(0, indexOf(kids, ctl));
-  int s = at;
-  while (s > 0 && !(kids[static_cast<size_t>(s)]->style & WS_GROUP)) --s;
-  int e = at + 1;
-  while (e < n && !(kids[static_cast<size_t>(e)]->style & WS_GROUP)) ++e;
-  int m = e - s;
+  Window* c = fromHandle(ctl);
+  if (!c || c->parent != d) c = d->children.front();
+  std::vector<Window*> group = ctl::groupOf(c);
+  int m = static_cast<int>(group.size());
+  int at = indexOf(group, c->handle);
   for (int k = 1; k < m; ++k) {
-    int off = previous ? (at - s - k + m) % m : (at - s + k) % m;
-    Window* c = kids[static_cast<size_t>(s + off)];
-    if (usable(c)) return c->handle;
+    Window* g = group[static_cast<size_t>(previous ? (at - k + m) % m : (at + k) % m)];
+    if (usable(g)) return g->handle;
   }
-  return kids[static_cast<size_t>(at)]->handle;
+  return c->handle;
 }
 
 // The next (previous) visible, enabled control with WS_TABSTOP, wrapping;

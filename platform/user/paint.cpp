@@ -5,6 +5,8 @@
 // painted again; `erasePending` says whether its background must be erased
 // first. The queue hands out WM_PAINT while the region is not empty;
 // BeginPaint takes the region over as the clipping region of its context.
+#include <algorithm>
+
 #include "core/backend.h"
 #include "core/window.h"
 #include "gdi/dc.h"
@@ -132,6 +134,10 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   RECT area = rectIntersect(s, k);
   if (gdi::recording()) recordScroll(w, scroll ? *scroll : client, clip ? *clip : client, dx, dy);
   if (rectEmpty(area) || (dx == 0 && dy == 0)) return;
+  // Farther than the area reaches is as far as it matters (and keeps the
+  // arithmetic below in range).
+  dx = std::clamp(dx, -(area.right - area.left), area.right - area.left);
+  dy = std::clamp(dy, -(area.bottom - area.top), area.bottom - area.top);
 
   if (w->surface && gdi::drawPixels()) {
     store::scroll(*w->surface, area, dx, dy);

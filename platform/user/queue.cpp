@@ -21,6 +21,11 @@ int quitCode = 0;
 DWORD serial = 0;
 unsigned long lastIdleActivity = ~0ul;
 std::chrono::steady_clock::time_point lastNativePass;
+bool waiting = false;  // inside the idle wait: a post must wake the loop
+
+void wakeIfWaiting() {
+  if (waiting) loop::wake();
+}
 
 // Characters that TranslateMessage will make of queued key messages, by
 // the message's serial (its `time` field).
@@ -127,19 +132,19 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
     for (Window* t : topLevelWindows()) posted.push_back(MSG{t->handle, msg, wParam, lParam, ++serial, {0, 0}});
-    loop::wake();
+    wakeIfWaiting();
     return TRUE;
   }
   if (hwnd && !fromHandle(hwnd)) return FALSE;
   posted.push_back(MSG{hwnd, msg, wParam, lParam, ++serial, {0, 0}});
-  loop::wake();
+  wakeIfWaiting();
   return TRUE;
 }
 
 void PostQuitMessage(int exitCode) {
   quitPending = true;
   quitCode = exitCode;
-  loop::wake();
+  wakeIfWaiting();
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
@@ -154,7 +159,9 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
   unsigned long now = loop::activityCount();
   if (now == lastIdleActivity) {
     backend::flushStores();
+    waiting = true;
     loop::processEvents(true);
+    waiting = false;
     lastNativePass = std::chrono::steady_clock::now();
     if (takeFromQueue(msg, hwnd, lo, hi, rm)) {
       lastIdleActivity = loop::activityCount();

@@ -31,16 +31,22 @@ std::map<std::pair<HWND, UINT>, Timer>& timers() {
 unsigned long expiries = 0;
 UINT nextFreeId = 0x7F00;
 
+// Waits for the timer's next due time; an expiry marks it pending and moves
+// the due time on by whole periods (missed periods are not made up).
 void arm(std::pair<HWND, UINT> key) {
   Timer& t = timers()[key];
-  auto now = Clock::now();
-  while (t.due <= now) t.due += std::chrono::milliseconds(t.period ? t.period : 1);
-  int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now).count());
-  t.native = loop::addTimer(ms, [key] {
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(t.due - Clock::now()).count();
+  t.native = loop::addTimer(wait > 0 ? static_cast<int>(wait) : 0, [key] {
     auto it = timers().find(key);
     if (it == timers().end()) return;
-    if (!it->second.pending) it->second.order = ++expiries;
-    it->second.pending = true;
+    Timer& tm = it->second;
+    auto now = Clock::now();
+    if (now >= tm.due) {
+      if (!tm.pending) tm.order = ++expiries;
+      tm.pending = true;
+      auto period = std::chrono::milliseconds(tm.period ? tm.period : 1);
+      while (tm.due <= now) tm.due += period;
+    }
     arm(key);
   });
 }
@@ -79,7 +85,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
   auto it = timers().find(key);
   if (it != timers().end()) loop::cancelTimer(it->second.native);
   Timer t{hwnd, id, elapseMs, proc};
-  t.due = std::chrono::steady_clock::now();
+  t.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapseMs ? elapseMs : 1);
   timers()[key] = t;
   arm(key);
   return id;

@@ -6,18 +6,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/comm/driver.h"
 #include "platform/core/eventloop.h"
 #include "plat/kernel.h"
-
-// Until the message loop's notice lands, the tests link without it (the
-// driver's notices go to the tests' sink anyway).
-namespace plat::loop {
-__attribute__((weak)) void postUserNotice(const std::string&, const std::string&) {}
-}  // namespace plat::loop
 
 namespace commtest {
 namespace {
@@ -31,12 +26,13 @@ void recordNotice(const std::string& caption, const std::string& text) {
 }  // namespace
 
 const std::string& workDir() {
-  static std::string dir = [] {
+  static const std::string& dir = *new std::string([] {
     char tmpl[] = "/tmp/tarvek-comm-XXXXXX";
     std::string d = mkdtemp(tmpl);
     setenv("TARVEK_WININI", (d + "/WIN.INI").c_str(), 1);
+    std::atexit([] { std::filesystem::remove_all(workDir()); });
     return d;
-  }();
+  }());  // never destroyed: the exit handler still needs it
   return dir;
 }
 

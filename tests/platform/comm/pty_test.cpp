@@ -113,6 +113,26 @@ TEST_F(PtyTest, SendsXoffAtTheLimitAndXonWhenDrained) {
   for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], i % 2 ? '\x11' : '\x13') << "at " << i;
 }
 
+// Clear Comm Port discards the receive queue: a host stopped by our XOFF
+// must then be released.
+TEST_F(PtyTest, FlushingTheReceiveQueueSendsXon) {
+  writeFile(pathIn("mid.bin"), randomBytes(8192, 4));
+  std::string log = pathIn("flush.log");
+  writeFile(log, "");
+  int cid = openCom1(rawHost("cat </dev/tty >" + log + " & cat " + pathIn("mid.bin") + "; wait"));
+  ASSERT_EQ(cid, 0);
+  DCB d = stateOf(cid);
+  d.fInX = 1;
+  ASSERT_EQ(SetCommState(&d), 0);
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == 1024; }));
+  ASSERT_EQ(FlushComm(cid, 1), 0);
+  COMSTAT st = statusOf(cid);
+  EXPECT_EQ(st.cbInQue, 0u);
+  EXPECT_FALSE(st.status & CSTF_XOFFSENT);
+  // (The host goes on writing, so a new XOFF may follow.)
+  EXPECT_TRUE(pumpUntil([&] { return fileText(log).substr(0, 2) == "\x13\x11"; }, 10000, 10));
+}
+
 // The host sends XOFF, waits for one byte, sends XON and records the rest.
 TEST_F(PtyTest, HostXoffHoldsOurOutputUntilXon) {
   std::string log = pathIn("held.log");
@@ -156,6 +176,16 @@ TEST_F(PtyTest, WriteTakesAtMostTheFreeRoom) {
   EXPECT_TRUE(pumpUntil([&] { return fileText(log).size() >= 100; }, 10000, 10));
   EXPECT_TRUE(fileText(log) == data.substr(0, 100));
   EXPECT_EQ(statusOf(cid).cbOutQue, 0u);
+
+  // Nothing leaves during a break.
+  ASSERT_EQ(SetCommBreak(cid), 0);
+  EXPECT_EQ(WriteComm(cid, "!", 1), 1);
+  EXPECT_EQ(TransmitCommChar(cid, '?'), 0);
+  pumpFor(50);
+  EXPECT_EQ(statusOf(cid).cbOutQue, 2u);
+  ASSERT_EQ(ClearCommBreak(cid), 0);
+  EXPECT_TRUE(pumpUntil([&] { return fileText(log).size() >= 102; }, 10000, 10));
+  EXPECT_EQ(fileText(log).substr(100), "?!");  // the immediate byte first
 }
 
 TEST_F(PtyTest, HostThatEndsIsReportedOnceAndCostsNothing) {

@@ -73,8 +73,12 @@ TEST(DecGraphics, BoxShapesReachTheRightEdges) {
         if (m.at(0, y) == 255 || m.at(m.w - 1, y) == 255) midY = y;
       for (int x = 0; x < m.w && midX < 0; ++x)
         if (m.at(x, 0) == 255 || m.at(x, m.h - 1) == 255) midX = x;
-      if (a.left || a.right) ASSERT_GE(midY, 0);
-      if (a.up || a.down) ASSERT_GE(midX, 0);
+      if (a.left || a.right) {
+        ASSERT_GE(midY, 0);
+      }
+      if (a.up || a.down) {
+        ASSERT_GE(midX, 0);
+      }
       if (midY >= 0) {
         EXPECT_EQ(m.at(0, midY) == 255, a.left);
         EXPECT_EQ(m.at(m.w - 1, midY) == 255, a.right);
@@ -86,8 +90,12 @@ TEST(DecGraphics, BoxShapesReachTheRightEdges) {
       // Every horizontal arm runs through the row of the plain line, and
       // every vertical arm through the column of the plain vertical line,
       // so that neighbouring shapes join.
-      if (a.left || a.right) EXPECT_EQ(midY, lineRow);
-      if (a.up || a.down) EXPECT_EQ(midX, lineColumn);
+      if (a.left || a.right) {
+        EXPECT_EQ(midY, lineRow);
+      }
+      if (a.up || a.down) {
+        EXPECT_EQ(midX, lineColumn);
+      }
     }
   }
 }

@@ -48,20 +48,8 @@ HWND MakeWindow() {
   return h;
 }
 
-// Drains the queue as a program's pump does, until it is empty twice.
-void Drain() {
-  MSG m;
-  int empty = 0;
-  while (empty < 2) {
-    if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-      empty = 0;
-      TranslateMessage(&m);
-      DispatchMessage(&m);
-    } else {
-      ++empty;
-    }
-  }
-}
+// Dispatches whatever is waiting (an idle queue would otherwise wait).
+void Drain() { plat::testing::RunLoopUntil([] { return false; }, 20); }
 
 class QueueTest : public ::testing::Test {
  protected:

@@ -1,0 +1,21 @@
+// What the shell asks of the Kermit subsystem: start-up with the main
+// window, the commands of the Kermit menu, the engine that consumes received
+// bytes while a transfer runs, and the question before closing.
+#pragma once
+
+#include "plat/types.h"
+
+struct INPUTCURSOR;
+
+// Attaches Kermit to the main window (menu, icon, settings) and remembers
+// the receive buffer, its cursor and the port handle. 0 on failure.
+BOOL KrmInit(HWND hwndMain, BYTE* rxBuffer, INPUTCURSOR* rxCursor, INT16* commId);
+// IDYES (6) when the program may close, IDNO (7) to keep running.
+int KrmQueryClose();
+// 1 when `command` is a Kermit command (10000..10007) and was handled.
+BOOL KrmCommand(HWND hwnd, WORD command);
+// Runs the transfer on the received bytes; lowers rxCursor->count only.
+void KrmEngine();
+BOOL KrmTransferActive();
+// Draws the transfer's packet count on the minimised main window.
+void KrmDrawIconText(HWND hwnd, HDC hdc);

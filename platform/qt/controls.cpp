@@ -1,0 +1,231 @@
+// What the controls share: the widget factory the window code calls, the
+// state record, focus reporting, notifications, text conversion, the
+// dialog base units, and the test helper that clicks a control.
+#include "qt/controls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+#include <cstring>
+
+#include "core/backend.h"
+#include "plat/testing.h"
+#include "qt/app.h"
+#include "qt/native.h"
+#include "user/controls.h"
+
+namespace plat::qt {
+namespace {
+
+const char* kControlProperty = "platControl";
+
+// Windows-1252 in 0x80..0x9F; the five unused codes stand for themselves so
+// that every byte survives the round trip.
+const char16_t k1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+plat::Window* controlOfWidget(const QObject* o) {
+  QVariant v = o->property(kControlProperty);
+  return v.isValid() ? plat::fromHandle(HWND_FROM_WORD(v.toUInt())) : nullptr;
+}
+
+// Reports the native focus of controls as the platform's focus.
+class FocusReporter : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) {
+      plat::Window* w = controlOfWidget(o);
+      if (w && w->control && !w->destroying) backend::focusChanged(w);
+    }
+    return false;
+  }
+};
+
+FocusReporter* focusReporter() {
+  static FocusReporter* r = new FocusReporter();
+  return r;
+}
+
+}  // namespace
+
+QString fromBytes(const std::string& bytes) {
+  QString s;
+  s.reserve(static_cast<qsizetype>(bytes.size()));
+  for (unsigned char c : bytes) s.append(QChar(c >= 0x80 && c < 0xA0 ? k1252[c - 0x80] : c));
+  return s;
+}
+
+std::string toBytes(const QString& text) {
+  std::string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  for (QChar ch : text) {
+    char16_t u = ch.unicode();
+    char b = '?';
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+      b = static_cast<char>(u);
+    } else {
+      for (int i = 0; i < 32; ++i)
+        if (k1252[i] == u) b = static_cast<char>(0x80 + i);
+    }
+    out.push_back(b);
+  }
+  return out;
+}
+
+QString withoutMnemonics(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    else if (text[i] == u'&') continue;
+    out.append(text[i]);
+  }
+  return out;
+}
+
+plat::Window* liveControl(HWND h) {
+  plat::Window* w = plat::fromHandle(h);
+  return w && w->control && w->control->widget ? w : nullptr;
+}
+
+void notifyParent(plat::Window* w, WORD code) {
+  if (!w || !w->parent || !w->control || w->control->quiet || w->destroying) return;
+  SendMessage(w->parent->handle, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(w->id)),
+              MAKELPARAM(WORD_FROM_HWND(w->handle), code));
+}
+
+void attachControl(plat::Window* w, QWidget* widget, ControlState::Kind kind, bool clickFocus) {
+  auto* s = new ControlState();
+  s->kind = kind;
+  s->widget = widget;
+  w->control = s;
+  reportFocusOf(widget, w);
+  if (w->style & WS_TABSTOP)
+    widget->setFocusPolicy(Qt::StrongFocus);
+  else
+    widget->setFocusPolicy(clickFocus ? Qt::ClickFocus : Qt::NoFocus);
+  widget->setEnabled(w->enabled);
+}
+
+void reportFocusOf(QWidget* part, plat::Window* w) {
+  part->setProperty(kControlProperty, QVariant::fromValue<uint>(WORD_FROM_HWND(w->handle)));
+  part->installEventFilter(focusReporter());
+}
+
+bool commonMessage(plat::Window* w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  ControlState* s = w->control;
+  switch (msg) {
+    case WM_DESTROY:
+      if (s->widget) {
+        // The widget goes later, with its window; it must not speak again.
+        s->widget->blockSignals(true);
+        s->widget->setProperty(kControlProperty, QVariant());
+      }
+      w->control = nullptr;
+      delete s;
+      *result = 0;
+      return true;
+    case WM_SETFOCUS:
+      ctl::rememberFocus(w);
+      if (QWidget* wd = s->widget; wd && !wd->hasFocus()) {
+        // Focus in another window brings that window forward, as on the original.
+        QWidget* top = wd->window();
+        if (top->isVisible() && !top->isActiveWindow()) top->activateWindow();
+        wd->setFocus(Qt::OtherFocusReason);
+      }
+      *result = 0;
+      return true;
+    case WM_SETREDRAW:
+      if (s->widget) s->widget->setUpdatesEnabled(wParam != 0);
+      *result = DefWindowProc(w->handle, msg, wParam, lParam);
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT copyOut(const std::string& s, WPARAM size, LPARAM buf) {
+  if (!buf || size == 0) return 0;
+  size_t n = s.size() < size - 1 ? s.size() : size - 1;
+  std::memcpy(reinterpret_cast<char*>(buf), s.data(), n);
+  reinterpret_cast<char*>(buf)[n] = 0;
+  return static_cast<LRESULT>(n);
+}
+
+std::string stringArg(LPARAM lParam) {
+  const char* p = reinterpret_cast<const char*>(lParam);
+  return p ? std::string(p) : std::string();
+}
+
+QWidget* createControlWidget(plat::Window* w, QWidget* parentWidget) {
+  ensureApp();
+  const std::string& cls = w->cls->name;
+  if (ctl::isDialog(w)) return createDialogFrame(w, parentWidget);
+  if (cls == "STATIC") return createStatic(w, parentWidget);
+  if (cls == "BUTTON") return createButton(w, parentWidget);
+  if (cls == "EDIT") return createEdit(w, parentWidget);
+  if (cls == "LISTBOX") return createListBox(w, parentWidget);
+  if (cls == "COMBOBOX") return createComboBox(w, parentWidget);
+  if (cls == "SCROLLBAR") return createScrollBar(w, parentWidget);
+  return nullptr;
+}
+
+}  // namespace plat::qt
+
+namespace plat::ctl {
+
+// The application's font is the dialog font. Its average width is taken
+// over the alphabet, as the original measures its system font.
+BaseUnits dialogBaseUnits() {
+  static BaseUnits units{0, 0};
+  if (units.cx == 0) {
+    qt::ensureApp();
+    QFontMetrics fm(QApplication::font());
+    int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    units.cx = std::max(1, (width + 26) / 52);
+    units.cy = std::max(1, fm.height());
+  }
+  return units;
+}
+
+// A static label with a mnemonic hands the focus to the next control that
+// can take it, as the original's dialog manager does.
+void dialogControlsCreated(Window* dialog) {
+  const auto& kids = dialog->children;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    Window* label = kids[i];
+    if (label->cls->name != "STATIC" || !label->control) continue;
+    for (size_t j = i + 1; j < kids.size(); ++j) {
+      Window* next = kids[j];
+      bool takesFocus = next->control && next->control->widget &&
+                        next->control->widget->focusPolicy() != Qt::NoFocus;
+      if (takesFocus) {
+        qt::setStaticBuddy(label, next->control->widget);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace plat::ctl
+
+void plat::testing::ClickControl(HWND control) {
+  plat::Window* w = plat::qt::liveControl(control);
+  if (!w) return;
+  QWidget* widget = w->control->widget;
+  if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+    b->click();
+    return;
+  }
+  // Anything else gets a left click in its middle.
+  QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+  QPointF global = widget->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}

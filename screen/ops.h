@@ -1,0 +1,84 @@
+// What the screen's files share among themselves: the operations behind the
+// window's messages, and the drawing helpers they use. Nothing outside
+// screen/ includes this; the rest of the program talks to the window.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/screen.h"
+
+constexpr uint16_t kBlankCell = 0x0020;  // a space without attributes
+
+inline BYTE AttrByte(uint16_t cell) { return static_cast<BYTE>(cell >> 8); }
+
+// One sub-code of STM_COMMAND: the record and the message's lParam.
+using ScreenOp = void (*)(SCREENINFO* s, LPARAM lParam);
+
+// ---- Writing (ops_write.cpp) ------------------------------------------------
+void WriteChars(SCREENINFO* s, const BYTE* p, int count);
+
+// ---- Cursor motion, scrolling, region and origin (ops_motion.cpp) --------------
+// Row relative to the origin, both 0-based; clamped to the origin area.
+void MoveCursorTo(SCREENINFO* s, int row, int col);
+void IndexOnce(SCREENINFO* s);
+void OpHome(SCREENINFO* s, LPARAM);
+void OpUp(SCREENINFO* s, LPARAM lParam);
+void OpDown(SCREENINFO* s, LPARAM lParam);
+void OpRight(SCREENINFO* s, LPARAM lParam);
+void OpLeft(SCREENINFO* s, LPARAM lParam);
+void OpGoto(SCREENINFO* s, LPARAM lParam);
+void OpRevIndex(SCREENINFO* s, LPARAM);
+void OpIndex(SCREENINFO* s, LPARAM lParam);
+void OpNewLine(SCREENINFO* s, LPARAM lParam);
+void OpSaveCursor(SCREENINFO* s, LPARAM lParam);
+void OpRegion(SCREENINFO* s, LPARAM lParam);
+void OpCr(SCREENINFO* s, LPARAM lParam);
+void OpTab(SCREENINFO* s, LPARAM lParam);
+void OpBackspace(SCREENINFO* s, LPARAM lParam);
+void OpOrigin(SCREENINFO* s, LPARAM lParam);
+
+// ---- Erasing, insertion and deletion, renditions (ops_edit.cpp) ---------------
+void OpEraseEol(SCREENINFO* s, LPARAM);
+void OpEraseEos(SCREENINFO* s, LPARAM);
+void OpEraseScreen(SCREENINFO* s, LPARAM);
+void OpEraseBos(SCREENINFO* s, LPARAM);
+void OpEraseBol(SCREENINFO* s, LPARAM);
+void OpEraseLine(SCREENINFO* s, LPARAM);
+void OpDelChar(SCREENINFO* s, LPARAM lParam);
+void OpInsLine(SCREENINFO* s, LPARAM lParam);
+void OpDelLine(SCREENINFO* s, LPARAM lParam);
+void OpTabStop(SCREENINFO* s, LPARAM lParam);
+void OpAttribute(SCREENINFO* s, LPARAM lParam);
+void OpCharset(SCREENINFO* s, LPARAM lParam);
+void OpAlign(SCREENINFO* s, LPARAM);
+void OpShowCharset(SCREENINFO* s, LPARAM);
+
+// ---- The cell buffer as a whole (buffer.cpp) -----------------------------------
+// A block of `count` blank cells, or null when memory is short.
+uint16_t* AllocateCells(int count);
+void FreeCells(SCREENINFO* s);
+// Points row r at cell r × nCols of the buffer.
+void BuildRowTable(SCREENINFO* s);
+void FillCells(uint16_t* cells, uint16_t value, int count);
+void OpHScroll(SCREENINFO* s, LPARAM lParam);
+void OpColumns(SCREENINFO* s, LPARAM lParam);
+void CopyLines(const SCREENINFO* s, int first, int last, char* out);
+void InvertLines(SCREENINFO* s, int first, int last);
+
+// ---- Fonts, geometry, drawing and the caret (paint.cpp) -------------------------
+// Puts the column mode's requested size into logFont, makes the font,
+// measures the cell with a context of `measureWith` and keeps the font in
+// hfont (deleting the one it replaces).
+void SetUpFont(SCREENINFO* s, HWND measureWith, int columns);
+void SizeFrame(SCREENINFO* s, int width, int height);
+LRESULT HiddenCells(const SCREENINFO* s, int width, int height);
+void ShowCursorRow(SCREENINFO* s);
+void DrawTextRun(SCREENINFO* s, HDC dc, const char* chars, int count, int x, int y, BYTE attr);
+void PaintScreen(SCREENINFO* s, const PAINTSTRUCT* ps, bool erased);
+// Invalidates `rc` with erasing and paints it before returning.
+void RepaintRect(SCREENINFO* s, const RECT* rc);  // null: the whole window
+// Moves the pixels of `rc` by dx, dy (clipped to `clip`) and paints the
+// uncovered part before returning.
+void ScrollRect(SCREENINFO* s, const RECT* rc, const RECT& clip, int dx, int dy);
+void CreateScreenCaret(SCREENINFO* s, bool show, bool block);
+void PlaceCaret(const SCREENINFO* s);

@@ -1,0 +1,76 @@
+// Writing characters at the cursor: the pending wrap at the right margin,
+// the margin bell, insert mode, and drawing the new characters at once.
+#include <algorithm>
+#include <cstring>
+
+#include "screen/ops.h"
+
+namespace {
+
+// The bell rings when a character lands this many columns before the end
+// of the line: column 72 of 80, column 124 of 132 (1-based).
+constexpr int kBellDistance = 8;
+
+// Stores the characters that fit between the cursor and the end of the line
+// (pushing the rest of the line right in insert mode); returns how many.
+int StoreSegment(SCREENINFO* s, const BYTE* p, int count) {
+  uint16_t* row = s->rowTable[s->curRow];
+  int c0 = s->curCol;
+  int k = std::min(count, s->nCols - c0);
+  if (s->insertMode)
+    std::memmove(row + c0 + k, row + c0, static_cast<size_t>(s->nCols - c0 - k) * sizeof *row);
+  uint16_t attr = s->attr & 0xFF00;
+  for (int i = 0; i < k; ++i) {
+    row[c0 + i] = static_cast<uint16_t>(attr | p[i]);
+    if (s->marginBell && s->nCols - (c0 + i + 1) == kBellDistance) MessageBeep(0);
+  }
+  return k;
+}
+
+// Brings the display up to date: new characters are drawn straight into the
+// window; in insert mode the rest of the line moves right and the forced
+// update draws the new cells.
+void ShowSegment(SCREENINFO* s, const BYTE* p, int c0, int k) {
+  if (!s->insertMode) {
+    HDC dc = GetDC(s->hwndScreen);
+    DrawTextRun(s, dc, reinterpret_cast<const char*>(p), k, c0 * s->cxChar, s->curY,
+                AttrByte(s->attr));
+    ReleaseDC(s->hwndScreen, dc);
+    return;
+  }
+  RECT rc{c0 * s->cxChar, s->curY, s->rcView.cxScreen, s->curY + s->cyChar};
+  ScrollRect(s, &rc, rc, k * s->cxChar, 0);
+}
+
+// After filling the last column the cursor stays on it with a wrap pending.
+void AdvanceCursor(SCREENINFO* s, int k) {
+  int col = s->curCol + k;
+  if (col < s->nCols) {
+    s->curCol = static_cast<INT16>(col);
+    s->curX = static_cast<INT16>(s->curX + k * s->cxChar);
+    s->wrapPending = 0;
+  } else {
+    s->curCol = static_cast<INT16>(s->nCols - 1);
+    s->curX = static_cast<INT16>(s->rcView.cxScreen - s->cxChar);
+    s->wrapPending = 1;
+  }
+}
+
+}  // namespace
+
+void WriteChars(SCREENINFO* s, const BYTE* p, int count) {
+  if (!p) return;
+  while (count > 0) {
+    if (s->wrapPending && s->autoWrap && s->curCol == s->nCols - 1) {
+      s->curCol = s->curX = 0;
+      IndexOnce(s);
+      s->wrapPending = 0;
+    }
+    int c0 = s->curCol;
+    int k = StoreSegment(s, p, count);
+    ShowSegment(s, p, c0, k);
+    AdvanceCursor(s, k);
+    p += k;
+    count -= k;
+  }
+}

@@ -1,0 +1,335 @@
+// The screen window: its class, the frame it sits in, its creation and its
+// window procedure, which turns the nine screen messages into operations.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "screen/ops.h"
+
+namespace {
+
+const char kClassName[] = "$ZudarIvoz$";
+
+SCREENINFO* RecordOf(HWND hwnd) { return static_cast<SCREENINFO*>(GetWindowPtr(hwnd, 0)); }
+
+// ---- STM_COMMAND: sub-code → operation ------------------------------------------
+// Sub-codes 0, 22 and those above 32 have no operation.
+constexpr ScreenOp kCommands[] = {
+    nullptr,        // 0
+    OpHome,         // STCMD_HOME
+    OpUp,           // STCMD_UP
+    OpDown,         // STCMD_DOWN
+    OpRight,        // STCMD_RIGHT
+    OpLeft,         // STCMD_LEFT
+    OpEraseEol,     // STCMD_ERASEEOL
+    OpEraseEos,     // STCMD_ERASEEOS
+    OpGoto,         // STCMD_GOTO
+    OpRevIndex,     // STCMD_REVINDEX
+    OpIndex,        // STCMD_INDEX
+    OpNewLine,      // STCMD_NEWLINE
+    OpAlign,        // STCMD_ALIGN
+    OpSaveCursor,   // STCMD_SAVECURSOR
+    OpEraseScreen,  // STCMD_ERASESCREEN
+    OpEraseBos,     // STCMD_ERASEBOS
+    OpEraseBol,     // STCMD_ERASEBOL
+    OpEraseLine,    // STCMD_ERASELINE
+    OpDelChar,      // STCMD_DELCHAR
+    OpInsLine,      // STCMD_INSLINE
+    OpDelLine,      // STCMD_DELLINE
+    OpTabStop,      // STCMD_TABSTOP
+    nullptr,        // 22
+    OpAttribute,    // STCMD_ATTRIBUTE
+    OpRegion,       // STCMD_REGION
+    OpShowCharset,  // STCMD_SHOWCHARSET
+    OpHScroll,      // STCMD_HSCROLL
+    OpColumns,      // STCMD_COLUMNS
+    OpCr,           // STCMD_CR
+    OpTab,          // STCMD_TAB
+    OpBackspace,    // STCMD_BACKSPACE
+    OpCharset,      // STCMD_CHARSET
+    OpOrigin,       // STCMD_ORIGIN
+};
+
+ScreenOp CommandFor(WPARAM code) {
+  return code < std::size(kCommands) ? kCommands[code] : nullptr;
+}
+
+// ---- STM_SETMODE / STM_GETMODE: the plain flags ------------------------------------
+struct FlagMode {
+  WPARAM code;
+  UINT16 SCREENINFO::*field;
+  bool readable;  // insert mode is set but never reported
+};
+constexpr FlagMode kFlagModes[] = {
+    {STMODE_WRAP, &SCREENINFO::autoWrap, true},
+    {STMODE_INSERT, &SCREENINFO::insertMode, false},
+    {STMODE_MARGINBELL, &SCREENINFO::marginBell, true},
+    {STMODE_SMOOTH, &SCREENINFO::smoothScroll, true},
+};
+
+const FlagMode* FlagModeFor(WPARAM code) {
+  for (const FlagMode& m : kFlagModes)
+    if (m.code == code) return &m;
+  return nullptr;
+}
+
+LRESULT Word(INT16 value) { return value; }  // a single-word result, sign-extended
+
+void SetColors(SCREENINFO* s, const COLORREF* colors) {
+  if (!colors) return;
+  s->rgbText = colors[0];
+  s->rgbBackground = colors[1];
+  HBRUSH brush = CreateSolidBrush(s->rgbBackground);
+  if (brush) {
+    if (s->hbrBackground) DeleteObject(s->hbrBackground);
+    s->hbrBackground = brush;
+  }
+  InvalidateRect(s->hwndScreen, nullptr, TRUE);
+}
+
+void SetMode(SCREENINFO* s, WPARAM code, LPARAM lParam) {
+  if (code == STMODE_COLORS) {
+    SetColors(s, reinterpret_cast<const COLORREF*>(lParam));
+  } else if (const FlagMode* m = FlagModeFor(code)) {
+    s->*(m->field) = LOWORD(lParam);
+  }
+}
+
+LRESULT GetMode(const SCREENINFO* s, WPARAM code, LPARAM lParam) {
+  switch (code) {
+    case STMODE_SIZE:
+      return MAKELRESULT(s->nRows, s->nCols);
+    case STMODE_FONT80:
+      return MAKELRESULT(s->cxFont80, s->cyFont80);
+    case STMODE_FONT132:
+      return MAKELRESULT(s->cxFont132, s->cyFont132);
+    case STMODE_FONTFACE: {
+      char* out = reinterpret_cast<char*>(lParam);
+      if (!out) return 0;
+      size_t n = strnlen(s->logFont.lfFaceName, LF_FACESIZE - 1);
+      std::memcpy(out, s->logFont.lfFaceName, n);
+      out[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+  }
+  const FlagMode* m = FlagModeFor(code);
+  return m && m->readable ? Word(static_cast<INT16>(s->*(m->field))) : 0;
+}
+
+// ---- STM_CARET -------------------------------------------------------------------
+LRESULT CaretMessage(SCREENINFO* s, WPARAM code, LPARAM lParam) {
+  switch (code) {
+    case STCARET_CREATE:
+      CreateScreenCaret(s, LOWORD(lParam) != 0, HIWORD(lParam) != 0);
+      break;
+    case STCARET_DESTROY:
+      HideCaret(s->hwndScreen);
+      DestroyCaret();
+      break;
+    case STCARET_HIDE:
+      HideCaret(s->hwndScreen);
+      break;
+    case STCARET_SHOW:
+      ShowCaret(s->hwndScreen);
+      break;
+    case STCARET_GETPOS:
+      return MAKELRESULT(s->curY / s->cyChar + 1, s->curCol + 1);
+  }
+  return 0;
+}
+
+// Runs `work` with the caret out of the way and puts the caret on the cursor
+// afterwards. Only a caret of the screen is touched: while another window
+// (a dialog's edit field) holds the caret, it is left where it is.
+template <typename Work>
+void WithCaretHidden(SCREENINFO* s, Work&& work) {
+  bool ours = HideCaret(s->hwndScreen);
+  work();
+  if (ours) {
+    PlaceCaret(s);
+    ShowCaret(s->hwndScreen);
+  }
+}
+
+// ---- STM_RESIZE, STM_COPYLINES, STM_INVERTLINES ------------------------------------------
+LRESULT Resize(SCREENINFO* s, LPARAM lParam) {
+  int width = LOWORD(lParam), height = HIWORD(lParam);
+  SizeFrame(s, width, height);
+  s->rcView.xView = s->rcView.yView = 0;
+  MoveWindow(s->hwndFrame, s->xFrame, s->yFrame, s->cxFrame, s->cyFrame, TRUE);
+  MoveWindow(s->hwndScreen, 0, 0, s->rcView.cxScreen, s->rcView.cyScreen, TRUE);
+  ShowCursorRow(s);
+  return HiddenCells(s, width, height);
+}
+
+// ---- Creation -------------------------------------------------------------------------
+void InitTabStops(SCREENINFO* s) {
+  for (int c = 0; c < SCREEN_MAXCOLS; ++c) s->tabStops[c] = (c > 0 && c % 8 == 0) ? 'T' : ' ';
+}
+
+LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
+  auto* s = static_cast<SCREENINFO*>(cs->lpCreateParams);
+  SetWindowPtr(hwnd, 0, s);
+  if (!s) return 0;
+  s->hwndScreen = hwnd;
+
+  HDC dc = GetDC(s->hwndParent);
+  EnumFonts(dc, s->logFont.lfFaceName, GETFONTINFO, reinterpret_cast<LPARAM>(&s->logFont));
+  ReleaseDC(s->hwndParent, dc);
+  // The first font has the 80-column size whatever the column count: the
+  // 132-column size is taken only when the screen switches to 132 columns.
+  SetUpFont(s, s->hwndParent, 80);
+
+  s->rcView.cxScreen = static_cast<INT16>(s->cxChar * s->nCols);
+  s->rcView.cyScreen = static_cast<INT16>(s->nRows * s->cyChar);
+  s->rcScroll.right = s->rcView.cxScreen;
+  s->rcScroll.bottom = s->rcView.cyScreen;
+  s->nCells = static_cast<INT16>(s->nRows * s->nCols);
+  s->hCells = AllocateCells(s->nCells);
+  s->hbrBackground = CreateSolidBrush(s->rgbBackground);
+  s->smoothStep = 4;
+  if (!s->hCells) return 0;
+
+  BuildRowTable(s);
+  s->regionTop = s->originTop = 0;
+  s->regionBottom = s->originBottom = static_cast<INT16>(s->nRows - 1);
+  s->curRow = s->curCol = s->curX = s->curY = 0;
+  InitTabStops(s);
+  return 0;
+}
+
+void OnDestroy(SCREENINFO* s) {
+  if (s->hbrBackground) DeleteObject(s->hbrBackground);
+  if (s->hfont) DeleteObject(s->hfont);
+  s->hbrBackground = nullptr;
+  s->hfont = nullptr;
+  FreeCells(s);
+}
+
+LRESULT OnEraseBackground(const SCREENINFO* s, HDC dc) {
+  RECT rc{s->rcView.xView, s->rcView.yView, s->rcView.cxScreen, s->rcView.cyScreen};
+  FillRect(dc, &rc, s->hbrBackground);
+  return 1;
+}
+
+// True while a paint's background was erased by WM_ERASEBKGND, so that
+// PaintScreen need not fill it a second time.
+bool erasedInPaint = false;
+
+void OnPaint(SCREENINFO* s) {
+  PAINTSTRUCT ps;
+  erasedInPaint = false;
+  BeginPaint(s->hwndScreen, &ps);
+  PaintScreen(s, &ps, erasedInPaint);
+  EndPaint(s->hwndScreen, &ps);
+}
+
+}  // namespace
+
+int GETFONTINFO(const LOGFONT* lf, const TEXTMETRIC*, int, LPARAM data) {
+  if (lf && data) std::memcpy(reinterpret_cast<LOGFONT*>(data), lf, sizeof(LOGFONT));
+  return 0;
+}
+
+BOOL RegisterScreenClass(HINSTANCE hInstance) {
+  WNDCLASS wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = ZUDARIVOZWNDPROC;
+  wc.cbClsExtra = 0;
+  wc.cbWndExtra = 2;
+  wc.hInstance = hInstance;
+  wc.hIcon = nullptr;
+  wc.hCursor = nullptr;  // the standard arrow
+  wc.hbrBackground = nullptr;
+  wc.lpszMenuName = nullptr;
+  wc.lpszClassName = kClassName;
+  return RegisterClass(&wc);
+}
+
+HWND CreateScreenWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance, HWND hwndParent,
+                        SCREENINFO* s, COLORREF rgbText, COLORREF rgbBackground, int x, int y,
+                        int nRows, int nCols, int autoWrap, LPCSTR faceName, int cxFont80,
+                        int cyFont80, int cxFont132, int cyFont132) {
+  if (!hPrevInstance && !RegisterScreenClass(hInstance)) return nullptr;
+  if (!s) return nullptr;
+  // The record is the creator's; every field not set here starts at 0.
+  *s = SCREENINFO{};
+  s->hwndParent = hwndParent;
+  s->rgbText = rgbText;
+  s->rgbBackground = rgbBackground;
+  s->nCols = static_cast<INT16>(nCols);
+  s->nRows = static_cast<INT16>(nRows);
+  s->autoWrap = static_cast<UINT16>(autoWrap);
+  if (faceName) std::strncpy(s->logFont.lfFaceName, faceName, LF_FACESIZE - 1);
+  s->cxFont80 = static_cast<INT16>(cxFont80);
+  s->cyFont80 = static_cast<INT16>(cyFont80);
+  s->cxFont132 = static_cast<INT16>(cxFont132);
+  s->cyFont132 = static_cast<INT16>(cyFont132);
+  s->xFrame = static_cast<INT16>(x);
+  s->yFrame = static_cast<INT16>(y);
+
+  s->hwndFrame = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, x, y, 0, 0,
+                              hwndParent, CHILD_ID(0), hInstance, nullptr);
+  if (!s->hwndFrame) return nullptr;
+  HWND hwnd = CreateWindow(kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                           s->rcView.xView, s->rcView.yView, 0, 0, s->hwndFrame, CHILD_ID(1),
+                           hInstance, s);
+  s->hwndScreen = hwnd;
+  if (!hwnd || !s->hCells) {
+    // Nothing half-made stays behind: the frame takes the screen window with it.
+    DestroyWindow(s->hwndFrame);
+    s->hwndFrame = s->hwndScreen = nullptr;
+    return nullptr;
+  }
+  return hwnd;
+}
+
+LRESULT ZUDARIVOZWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CREATE) return OnCreate(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
+  SCREENINFO* s = RecordOf(hwnd);
+  if (s && msg == WM_DESTROY) {
+    OnDestroy(s);
+    return 0;
+  }
+  // Until the cell buffer exists (and after a failed creation) the window
+  // has nothing to show and nothing to change.
+  if (!s || !s->hCells) return DefWindowProc(hwnd, msg, wParam, lParam);
+
+  switch (msg) {
+    case STM_CARET:
+      return CaretMessage(s, wParam, lParam);
+    case STM_WRITE:
+      WithCaretHidden(s, [&] {
+        WriteChars(s, reinterpret_cast<const BYTE*>(lParam), static_cast<int>(wParam));
+      });
+      return 0;
+    case STM_RESIZE:
+      return Resize(s, lParam);
+    case STM_COMMAND:
+      WithCaretHidden(s, [&] {
+        if (ScreenOp op = CommandFor(wParam)) op(s, lParam);
+      });
+      return 0;
+    case STM_SHOWFRAME:
+      ShowWindow(s->hwndFrame, static_cast<int>(wParam));
+      return 0;
+    case STM_SETMODE:
+      SetMode(s, wParam, lParam);
+      return 0;
+    case STM_GETMODE:
+      return GetMode(s, wParam, lParam);
+    case STM_COPYLINES:
+      CopyLines(s, LOBYTE(wParam), HIBYTE(wParam), reinterpret_cast<char*>(lParam));
+      return 0;
+    case STM_INVERTLINES:
+      InvertLines(s, static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam)));
+      return 0;
+    case WM_PAINT:
+      OnPaint(s);
+      return 0;
+    case WM_ERASEBKGND:
+      erasedInPaint = true;
+      return OnEraseBackground(s, reinterpret_cast<HDC>(wParam));
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}

@@ -1,0 +1,178 @@
+// The main window procedure: size and focus, painting and erasing, the
+// clipboard chain, the keyboard and commands, the input hand-off, closing.
+#include "emulation/emulator.h"
+#include "kermit/kermit.h"
+#include "screen/screen.h"
+#include "shell/commands.h"
+#include "shell/pastelog.h"
+#include "shell/serial.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+namespace {
+
+void OnCreate(HWND hwnd) {
+  shell.curTextColor = settings.textColor;
+  shell.curScreenColor = settings.screenColor;
+  shell.hbrMain = CreateSolidBrush(ColorOf(shell.curScreenColor));
+  if (!KrmInit(hwnd, shell.rxBuffer, &shell.rxCursor, &shell.commId))
+    PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// The horizontal scroll range is the number of columns that do not fit.
+void ResizeScreenDirectly(LPARAM size) {
+  if (!shell.screenReady || !IsWindow(shell.hwndScreen)) return;
+  LRESULT hidden = SendMessage(shell.hwndScreen, STM_RESIZE, reinterpret_cast<WPARAM>(shell.hwndScreen), size);
+  SetScrollPos(shell.hwndMain, SB_HORZ, 0, FALSE);
+  SetScrollRange(shell.hwndMain, SB_HORZ, 0, LOWORD(hidden), TRUE);
+}
+
+void OnSize(HWND hwnd, WPARAM type, LPARAM size) {
+  if (type == SIZE_MINIMIZED) return;
+  shell.clientWidth = static_cast<INT16>(LOWORD(size));
+  shell.clientHeight = static_cast<INT16>(HIWORD(size));
+  EnumChildWindows(hwnd, MAINHASRESIZED, size);
+  if (GetFocus() == hwnd) SetCaretForFocus(TRUE);
+  ResizeScreenDirectly(size);
+}
+
+void FillBackground(HDC hdc, const RECT& rc) {
+  if (!shell.hbrMain) return;
+  HBRUSH old = SelectObject(hdc, shell.hbrMain);
+  FillRect(hdc, &rc, shell.hbrMain);
+  SelectObject(hdc, old);
+}
+
+void OnPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  if (!IsIconic(hwnd)) {
+    FillBackground(hdc, ps.rcPaint);
+  } else if (KrmTransferActive()) {
+    KrmDrawIconText(hwnd, hdc);
+  } else if (shell.hIconProgram) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    DrawIcon(hdc, (rc.right - GetSystemMetrics(SM_CXICON)) / 2,
+             (rc.bottom - GetSystemMetrics(SM_CYICON)) / 2, shell.hIconProgram);
+    DrawIcon(hdc, 2, 2, shell.hIconProgram);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void OnClose(HWND hwnd) {
+  if (KrmQueryClose() != IDYES) return;
+  if (shell.hbrMain) DeleteObject(shell.hbrMain);
+  shell.hbrMain = nullptr;
+  ClosePort(hwnd, &shell.commId);
+  // Leave the viewer chain also when no viewer follows us, so that the
+  // chain never keeps a window that is gone.
+  ChangeClipboardChain(hwnd, shell.hwndNextViewer);
+  shell.hwndNextViewer = nullptr;
+  CloseLog();
+  ReleasePaste();
+  DestroyWindow(hwnd);
+}
+
+void OnHScroll(WPARAM code, LPARAM lParam) {
+  int lo, hi;
+  GetScrollRange(shell.hwndMain, SB_HORZ, &lo, &hi);
+  int pos = GetScrollPos(shell.hwndMain, SB_HORZ);
+  int next;
+  switch (code) {
+    case SB_LINELEFT: next = pos > lo ? pos - 1 : pos; break;
+    case SB_LINERIGHT: next = pos < hi ? pos + 1 : pos; break;
+    case SB_THUMBPOSITION: next = LOWORD(lParam); break;
+    default: return;
+  }
+  if (next == pos && code != SB_THUMBPOSITION) return;
+  SetScrollPos(shell.hwndMain, SB_HORZ, next, TRUE);
+  SendMessage(shell.hwndScreen, STM_COMMAND, STCMD_HSCROLL, MAKELPARAM(next, 0));
+}
+
+void OnDrawClipboard(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (IsWindow(shell.hwndNextViewer)) SendMessage(shell.hwndNextViewer, WM_DRAWCLIPBOARD, wParam, lParam);
+  if (!OpenClipboard(hwnd)) return;
+  UINT state = IsClipboardFormatAvailable(CF_TEXT) ? MF_ENABLED : MF_GRAYED;
+  EnableMenuItem(GetMenu(hwnd), IDM_PASTE, state);
+  CloseClipboard();
+}
+
+void OnChangeCbChain(WPARAM wParam, LPARAM lParam) {
+  if (reinterpret_cast<HWND>(wParam) == shell.hwndNextViewer)
+    shell.hwndNextViewer = HWND_FROM_WORD(LOWORD(lParam));
+  if (shell.hwndNextViewer)
+    SendMessage(shell.hwndNextViewer, WM_CHANGECBCHAIN, wParam, lParam);
+}
+
+// The input notification: the received bytes go to exactly one consumer.
+void OnInput() {
+  INPUTCURSOR& rx = shell.rxCursor;
+  if (KrmTransferActive()) {
+    INT16 before = rx.count;
+    KrmEngine();
+    rx.next += before - rx.count;
+    return;
+  }
+  if (rx.count <= 0) {
+    if (shell.hPaste) PasteNextChunk();
+    return;
+  }
+  shell.inputCursor = &rx;
+  shell.scanning = TRUE;
+  while (ScanInput()) {
+  }
+  shell.scanning = FALSE;
+  RunPendingEcho();
+  shell.inputCursor = &rx;
+  // Exactly the bytes consumed in this notification.
+  if (shell.logFile > 0) _lwrite(shell.logFile, shell.rxBuffer, static_cast<UINT>(rx.next - shell.rxBuffer));
+}
+
+}  // namespace
+
+LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: OnCreate(hwnd); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SIZE: OnSize(hwnd, wParam, lParam); return 0;
+    case WM_SETFOCUS: SetCaretForFocus(TRUE); return 0;
+    case WM_KILLFOCUS: SetCaretForFocus(FALSE); return 0;
+    case WM_PAINT: OnPaint(hwnd); return 0;
+    case WM_CLOSE: OnClose(hwnd); return 0;
+    case WM_QUERYENDSESSION: return KrmQueryClose() == IDYES;
+    case WM_ENDSESSION:
+      if (wParam) {
+        ClosePort(hwnd, &shell.commId);
+        CloseLog();
+      }
+      return 0;
+    case WM_ERASEBKGND:
+      FillBackground(reinterpret_cast<HDC>(wParam), RECT{0, 0, shell.clientWidth, shell.clientHeight});
+      return 1;
+    case WM_KEYDOWN:
+      if (wParam == VK_SCROLL) shell.pollPaused = !shell.pollPaused;
+      return 0;
+    case WM_CHAR: SendTypedChar(static_cast<BYTE>(wParam), LOWORD(lParam)); return 0;
+    case WM_COMMAND:
+      if (!KrmCommand(hwnd, static_cast<WORD>(wParam))) DoMenuCommand(hwnd, static_cast<WORD>(wParam));
+      return 0;
+    case WM_TIMER: EndBreak(hwnd, static_cast<UINT>(wParam)); return 0;
+    case WM_HSCROLL: OnHScroll(wParam, lParam); return 0;
+    case WM_DRAWCLIPBOARD: OnDrawClipboard(hwnd, wParam, lParam); return 0;
+    case WM_CHANGECBCHAIN: OnChangeCbChain(wParam, lParam); return 0;
+    case WM_USER: OnInput(); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
+  }
+}
+
+BOOL MAINHASRESIZED(HWND hwndChild, LPARAM lParam) {
+  if (IsWindow(hwndChild))
+    SendMessage(hwndChild, STM_RESIZE, reinterpret_cast<WPARAM>(shell.hwndScreen), lParam);
+  return TRUE;
+}
+
+BOOL COLORCHANGE(HWND hwndChild, LPARAM lParam) {
+  if (IsWindow(hwndChild)) SendMessage(hwndChild, STM_SETMODE, STMODE_COLORS, lParam);
+  return TRUE;
+}

@@ -1,0 +1,72 @@
+// The terminal's output: to the port and, with local echo, back through the
+// active scanner as if it had been received.
+//
+// A scanner is not re-entrant. A reply made inside a scanner action (an
+// identify answer, a report, the answerback) would re-enter it in the middle
+// of that action, so its echo is queued and scanned once the scanner has
+// returned.
+#include <cstring>
+
+#include "emulation/emulator.h"
+#include "shell/serial.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int kEchoQueueSize = 1024;
+// Echoes that make echoes (an answerback that holds ENQ, with automatic
+// answerback on) must not go round for ever.
+constexpr int kMaxEchoRounds = 8;
+
+BYTE echoQueue[kEchoQueueSize];
+int echoQueued = 0;
+
+void QueueEcho(const BYTE* bytes, int count) {
+  int room = kEchoQueueSize - echoQueued;
+  if (count > room) count = room;
+  std::memcpy(echoQueue + echoQueued, bytes, count);
+  echoQueued += count;
+}
+
+// Scans echoed bytes in pieces no larger than a receive block. When they
+// switch the emulator, the rest is not scanned.
+void ScanEcho(const BYTE* bytes, int count) {
+  INPUTCURSOR* saved = shell.inputCursor;
+  shell.inputCursor = &shell.echoCursor;
+  shell.scanning = TRUE;
+  for (int done = 0; done < count;) {
+    int piece = count - done < RX_BUFFER_SIZE ? count - done : RX_BUFFER_SIZE;
+    shell.echoCursor.next = const_cast<BYTE*>(bytes + done);
+    shell.echoCursor.count = static_cast<INT16>(piece);
+    done += piece;
+    if (ScanInput()) break;
+  }
+  shell.scanning = FALSE;
+  shell.inputCursor = saved;
+}
+
+}  // namespace
+
+void SendToLine(const BYTE* bytes, int count) {
+  if (!bytes || count <= 0) return;
+  if ((shell.lineState & LS_SEND) && shell.commId >= 0) WriteComm(shell.commId, bytes, count);
+  if (!(shell.lineState & LS_ECHO)) return;
+  if (shell.scanning) {
+    QueueEcho(bytes, count);
+    return;
+  }
+  ScanEcho(bytes, count);
+  RunPendingEcho();
+}
+
+void RunPendingEcho() {
+  if (shell.scanning) return;
+  for (int round = 0; echoQueued > 0 && round < kMaxEchoRounds; ++round) {
+    BYTE block[kEchoQueueSize];
+    int n = echoQueued;
+    std::memcpy(block, echoQueue, n);
+    echoQueued = 0;
+    ScanEcho(block, n);
+  }
+  echoQueued = 0;
+}

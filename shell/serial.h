@@ -1,0 +1,37 @@
+// The serial line: opening with a fall-back to the second port, the line
+// parameters, the receive buffer, sending with local echo, clearing the
+// port and timed breaks.
+#pragma once
+
+#include "plat/types.h"
+
+#define RX_QUEUE_SIZE 1024
+#define TX_QUEUE_SIZE 128
+
+#define IDT_BREAK 304       // timer of a Break, 230 ms
+#define IDT_LONGBREAK 324   // timer of a long Break, 1800 ms
+#define BREAK_MS 230
+#define LONGBREAK_MS 1800
+
+// Opens port1, or port2 after asking; programs the line. 0 on failure,
+// after the messages have been shown.
+BOOL OpenPort(HINSTANCE hInstance);
+// Closes the port held in *commId; on success *commId becomes NO_PORT.
+void ClosePort(HWND hwndOwner, INT16* commId);
+// One poll of the driver into rxBuffer; returns rxCursor.count.
+int ReadSerialInput();
+// The terminal's output: to the port when LS_SEND, and through the active
+// scanner when LS_ECHO. An echo asked for while a scanner runs is queued and
+// scanned when that scanner has returned.
+void SendToLine(const BYTE* bytes, int count);
+// Scans the queued echoes; the input notification calls it after scanning.
+void RunPendingEcho();
+
+void ClearCommPort();
+void StartBreak(HWND hwnd);      // command 304
+void StartLongBreak(HWND hwnd);  // command 324
+void EndBreak(HWND hwnd, UINT timerId);
+
+// The error text of a platform error code (strings 65524..65535); "" when
+// the code has none.
+void ErrorText(int code, LPSTR buf, int size);

@@ -1,0 +1,105 @@
+// The saved settings (section [Tarvek] of the profile), the line-parameter
+// tables the settings are checked against, and the routines that load,
+// save and re-apply them.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "plat/types.h"
+
+struct TERMSETTINGS {
+  char port1[5];  // Port1
+  char port2[5];  // Port2
+  INT16 rows;     // Rows, 2..50
+  INT16 columns;  // Columns, 80 or 132
+  LONG baudRate;  // Baudrate, one of kBaudRates
+  BYTE byteSize;  // Bytesize
+  BYTE parity;    // Parity
+  BYTE stopBits;  // Stopbits
+  BYTE parityCheck;  // ParityChk
+  BYTE xonXoff;      // XonXoff
+  INT16 xoffPoint;   // XoffLim, one of kXoffPoints
+  UINT16 localEcho;  // LocalEcho
+  UINT16 lineWrap;   // LineWrap
+  UINT16 autoLfCr;   // AutoLFCR
+  UINT16 marginBell;   // MarginBell
+  UINT16 cursorShown;  // Cursor
+  UINT16 blockCursor;  // BlockCursor
+  INT16 textColor;     // TextColor, 0..7
+  INT16 screenColor;   // ScreenColor, 0..7
+  UINT16 warningBell;  // WarningBell
+  INT16 termType;      // TermType, 52 or 100
+  UINT16 reverseVideo;  // ReverseVideo
+  UINT16 smoothScroll;  // SmoothScroll
+  UINT16 localMode;     // LocalMode
+  UINT16 altKeypad;     // AltKeypad
+  UINT16 breakEnabled;  // BreakEnabled
+  UINT16 autoAnswerback;  // AutoAnswerback
+  UINT16 bkspIsDelete;    // BkspIsDelete
+  UINT16 cursorKeys;      // CursorKeys
+  char fontFace[32];      // Fontface
+  INT16 nFontWidth, nFontHeight;  // NFontWidth, NFontHeight
+  INT16 sFontWidth, sFontHeight;  // SFontWidth, SFontHeight
+};
+
+extern TERMSETTINGS settings;
+
+// ---- Line parameter tables ------------------------------------------------------
+// 134 stands for 134.5 baud. The last three are beyond the original range.
+inline constexpr LONG kBaudRates[] = {110,  134,  300,   600,   1200,  2400,
+                                      4800, 9600, 19200, 38400, 57600, 115200};
+struct DATABITSPARITY {
+  BYTE byteSize;
+  BYTE parity;
+};
+inline constexpr DATABITSPARITY kDataBitsParity[] = {{8, 0}, {8, 1}, {8, 2}, {7, 0},
+                                                     {7, 1}, {7, 2}, {7, 3}, {7, 4}};
+inline constexpr INT16 kXoffPoints[] = {64, 128, 256, 512, 768};
+
+// ---- Loading ------------------------------------------------------------------------
+// Reads every setting, writing the default of each key that is missing;
+// bad values fall back by the rules of each key. 0 when out of memory.
+BOOL LoadProfile(HINSTANCE hInstance);
+BOOL KeyInSection(LPCSTR keyList, LPCSTR keyName, int listLength);
+// Tells every top-level window that the section productName changed.
+void BroadcastIniChange();
+
+// What LoadProfile measures of the display. Tests set it to pretend another
+// display; zeros mean "measure the real one".
+struct DISPLAYPROBE {
+  INT16 bits;    // planes x bits per pixel (1: monochrome)
+  INT16 height;  // screen height in pixels
+};
+extern DISPLAYPROBE displayProbe;
+
+// ---- Saving -------------------------------------------------------------------------
+// Writes one key of section productName; the key name is string `keyId`.
+BOOL WriteSettingKey(UINT keyId, LPCSTR text);
+
+// The save pattern of the setup dialogs: the caller applies each edited
+// value to the live state itself, and hands it here in the dialog's order;
+// when the dialog's "Save Settings" box was checked the value is also stored
+// in the saved record and its key written as decimal text (or as text).
+// Finish broadcasts the change once, after the last key.
+class SettingsSave {
+ public:
+  explicit SettingsSave(BOOL saveChecked) : checked_(saveChecked) {}
+  template <typename Field>
+  void Number(UINT keyId, Field& savedField, long value) {
+    if (!checked_) return;
+    savedField = static_cast<Field>(value);
+    char text[16];
+    std::snprintf(text, sizeof text, "%ld", value);
+    WriteSettingKey(keyId, text);
+  }
+  void Text(UINT keyId, char* savedField, size_t fieldSize, LPCSTR value);
+  void Finish();
+
+ private:
+  BOOL checked_;
+};
+
+// Recall Saved Setup: makes the saved record live again (not the rows, the
+// fonts or the port itself).
+void RecallSetup(HWND hwnd);

@@ -1,0 +1,145 @@
+// The entry point, start-up and the two message pumps.
+#include "emulation/emulator.h"
+#include "resources/resources.h"
+#include "screen/screen.h"
+#include "shell/serial.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+SHELLSTATE shell;
+
+namespace {
+
+const COLORREF kColors[8] = {RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 255, 0),
+                             RGB(255, 255, 0), RGB(0, 0, 255),   RGB(255, 0, 255),
+                             RGB(0, 255, 255), RGB(255, 255, 255)};
+
+BOOL RegisterMainClass(HINSTANCE hInstance) {
+  WNDCLASS wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = MAINWNDPROC;
+  wc.cbClsExtra = 0;
+  wc.cbWndExtra = 2;
+  wc.hInstance = hInstance;
+  wc.hIcon = nullptr;  // the window draws its minimised image itself
+  wc.hCursor = nullptr;  // the standard arrow
+  wc.hbrBackground = nullptr;  // the window erases its own background
+  wc.lpszMenuName = shell.productName;
+  wc.lpszClassName = shell.productName;
+  return RegisterClass(&wc);
+}
+
+BOOL CreateMainWindow(HINSTANCE hInstance) {
+  char title[80];
+  LoadString(hInstance, 102, title, sizeof title);
+  shell.hwndMain = CreateWindow(shell.productName, title,
+                                WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                0, CW_USEDEFAULT, 0, nullptr, nullptr, hInstance, nullptr);
+  return shell.hwndMain != nullptr;
+}
+
+void PostClose() { PostMessage(shell.hwndMain, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+// Step 12: the live flags from the saved settings, each 0 or 1.
+void SetLiveFlags() {
+  shell.curCursorShown = settings.cursorShown != 0;
+  shell.curBlockCursor = settings.blockCursor != 0;
+  shell.curBreakEnabled = settings.breakEnabled != 0;
+  shell.curCursorKeys = settings.cursorKeys != 0;
+  shell.curBkspIsDelete = settings.bkspIsDelete != 0;
+  shell.curAutoAnswerback = settings.autoAnswerback != 0;
+  shell.curAutoLfCr = settings.autoLfCr != 0;
+  shell.curAltKeypad = settings.altKeypad != 0;
+  shell.curWarningBell = settings.warningBell != 0;
+}
+
+// One message: accelerators first, then translation and dispatch.
+void HandleMessage(MSG& msg) {
+  if (msg.message == WM_QUIT) {
+    shell.quitReceived = TRUE;
+    shell.exitCode = static_cast<int>(msg.wParam);
+    return;
+  }
+  if (TranslateAccelerator(shell.hwndMain, shell.hAccel, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessage(&msg);
+}
+
+}  // namespace
+
+COLORREF ColorOf(int index) { return kColors[index & 7]; }
+
+void SetLineState(BOOL localMode) {
+  if (localMode) {
+    shell.pump = BlockingPump;
+    shell.lineState = LS_ECHO;
+  } else {
+    shell.pump = PollingPump;
+    shell.lineState = static_cast<UINT16>(LS_SEND | (shell.localEchoOn ? LS_ECHO : 0));
+  }
+}
+
+void PollingPump() {
+  MSG msg;
+  if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    HandleMessage(msg);
+    return;
+  }
+  if (shell.pollPaused) return;
+  ReadSerialInput();
+  PostMessage(shell.hwndMain, WM_USER, 0, 0);
+}
+
+void BlockingPump() {
+  MSG msg;
+  GetMessage(&msg, nullptr, 0, 0);
+  HandleMessage(msg);
+}
+
+BOOL InitInstance(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow) {
+  shell.hInst = hInstance;
+  shell.pump = PollingPump;
+  shell.commId = NO_PORT;
+  shell.inputCursor = &shell.rxCursor;
+  shell.rxCursor = INPUTCURSOR{shell.rxBuffer, 0};
+  // There is no instance data to share on this platform: a later instance
+  // loads the same name and table, and only skips registering the class.
+  LoadString(hInstance, 100, shell.productName, sizeof shell.productName);
+  if (!hPrevInstance && !RegisterMainClass(hInstance)) return FALSE;
+  shell.hAccel = LoadAccelerators(hInstance, shell.productName);
+  if (!LoadProfile(hInstance)) return FALSE;
+  if (!CreateMainWindow(hInstance)) return FALSE;
+
+  shell.hwndScreen = CreateScreenWindow(
+      hInstance, hPrevInstance, shell.hwndMain, &shell.screen, ColorOf(settings.textColor),
+      ColorOf(settings.screenColor), 0, 0, settings.rows, settings.columns, settings.lineWrap,
+      settings.fontFace, settings.nFontWidth, settings.nFontHeight, settings.sFontWidth,
+      settings.sFontHeight);
+  if (!shell.hwndScreen) PostClose();
+  shell.hwndNextViewer = SetClipboardViewer(shell.hwndMain);
+  shell.screenReady = TRUE;
+  SelectEmulator(settings.termType);
+  shell.localEchoOn = settings.localEcho != 0;
+  SetLineState(settings.localMode);
+  if (settings.reverseVideo) {
+    ApplyColors(TRUE);
+    shell.curReverse = TRUE;
+  }
+  if (!OpenPort(hInstance)) {
+    PostClose();
+    return TRUE;
+  }
+  SetLiveFlags();
+  SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_MARGINBELL, settings.marginBell);
+  SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_SMOOTH, settings.smoothScroll);
+  ShowWindow(shell.hwndMain, nCmdShow);
+  UpdateWindow(shell.hwndMain);
+  return TRUE;
+}
+
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow) {
+  RegisterProgramResources(hInstance);
+  if (!InitInstance(hInstance, hPrevInstance, nCmdShow)) return 0;
+  while (!shell.quitReceived) shell.pump();
+  return shell.exitCode;
+}

@@ -1,0 +1,108 @@
+// Recall Saved Setup and the save pattern of the setup dialogs.
+#include "shell_fixture.h"
+
+namespace {
+
+struct RecallCase {
+  const char* lines;
+  PUMPPROC pump;
+  UINT16 lineState;
+};
+
+const RecallCase kRecallCases[] = {
+    {"LocalMode=1\nLocalEcho=1\nAutoLFCR=1\nTextColor=2\nScreenColor=4\nReverseVideo=1\n"
+     "BlockCursor=1\nBreakEnabled=0\nBkspIsDelete=1\nTermType=52\n",
+     BlockingPump, LS_ECHO},
+    {"LocalMode=0\nLocalEcho=1\nAutoAnswerback=1\nCursorKeys=1\nAltKeypad=1\nWarningBell=0\n",
+     PollingPump, LS_SEND | LS_ECHO},
+    {"LocalMode=0\nLocalEcho=0\n", PollingPump, LS_SEND},
+};
+
+class RecallTest : public ShellTest, public ::testing::WithParamInterface<RecallCase> {};
+
+TEST_P(RecallTest, RestoresTheSavedValuesAfterUnsavedChanges) {
+  load(GetParam().lines);
+  // Live changes that were never saved.
+  SetLineState(!settings.localMode);
+  shell.curAutoLfCr = !settings.autoLfCr;
+  shell.curTextColor = 6;
+  shell.curScreenColor = 6;
+  shell.curReverse = !settings.reverseVideo;
+  shell.curBlockCursor = !settings.blockCursor;
+  shell.curBreakEnabled = !settings.breakEnabled;
+  shell.curBkspIsDelete = !settings.bkspIsDelete;
+  shell.curAutoAnswerback = !settings.autoAnswerback;
+  shell.curCursorKeys = !settings.cursorKeys;
+  shell.curAltKeypad = !settings.altKeypad;
+  shell.curWarningBell = !settings.warningBell;
+  shell.localEchoOn = !settings.localEcho;
+
+  RecallSetup(nullptr);
+
+  EXPECT_EQ(shell.pump, GetParam().pump);
+  EXPECT_EQ(shell.lineState, GetParam().lineState);
+  EXPECT_EQ(shell.localEchoOn, settings.localEcho);
+  EXPECT_EQ(shell.curAutoLfCr, settings.autoLfCr);
+  EXPECT_EQ(shell.curTextColor, settings.textColor);
+  EXPECT_EQ(shell.curScreenColor, settings.screenColor);
+  EXPECT_EQ(shell.curReverse, settings.reverseVideo);
+  EXPECT_EQ(shell.curBlockCursor, settings.blockCursor);
+  EXPECT_EQ(shell.curBreakEnabled, settings.breakEnabled);
+  EXPECT_EQ(shell.curBkspIsDelete, settings.bkspIsDelete);
+  EXPECT_EQ(shell.curAutoAnswerback, settings.autoAnswerback);
+  EXPECT_EQ(shell.curCursorKeys, settings.cursorKeys);
+  EXPECT_EQ(shell.curAltKeypad, settings.altKeypad);
+  EXPECT_EQ(shell.curWarningBell, settings.warningBell);
+  EXPECT_NE(shell.hbrMain, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RecallTest, ::testing::ValuesIn(kRecallCases));
+
+TEST_F(ShellTest, RecallDoesNotReadTheProfile) {
+  load("Rows=30\nColumns=80\nBaudrate=9600\n");
+  writeIni("[Tarvek]\nBaudrate=300\nLocalMode=1\n");
+  RecallSetup(nullptr);
+  EXPECT_EQ(settings.baudRate, 9600);
+  EXPECT_EQ(shell.pump, PollingPump);
+}
+
+TEST_F(ShellTest, UncheckedSaveWritesNothing) {
+  load("Rows=30\n");
+  std::string before = readIni();
+  iniChanges = 0;
+  SettingsSave save(FALSE);
+  save.Number(115, settings.baudRate, 19200);
+  save.Text(106, settings.port1, sizeof settings.port1, "COM2");
+  save.Finish();
+  EXPECT_EQ(settings.baudRate, 1200);
+  EXPECT_STREQ(settings.port1, "COM1");
+  EXPECT_EQ(readIni(), before);
+  EXPECT_EQ(iniChanges, 0);
+}
+
+TEST_F(ShellTest, CheckedSaveStoresWritesAndBroadcastsOnce) {
+  load("");
+  iniChanges = 0;
+  SettingsSave save(TRUE);
+  save.Number(115, settings.baudRate, 57600);
+  save.Number(118, settings.byteSize, 7);
+  save.Text(106, settings.port1, sizeof settings.port1, "COM2");
+  save.Finish();
+  EXPECT_EQ(settings.baudRate, 57600);
+  EXPECT_EQ(settings.byteSize, 7);
+  EXPECT_STREQ(settings.port1, "COM2");
+  EXPECT_EQ(iniChanges, 1);
+  EXPECT_EQ(GetProfileInt("Tarvek", "Baudrate", 0), 57600);
+  EXPECT_EQ(GetProfileInt("Tarvek", "Bytesize", 0), 7);
+  char port[8];
+  GetProfileString("Tarvek", "Port1", "", port, sizeof port);
+  EXPECT_STREQ(port, "COM2");
+
+  // What was saved loads again.
+  settings = TERMSETTINGS{};
+  ASSERT_TRUE(LoadProfile(shell.hInst));
+  EXPECT_EQ(settings.baudRate, 57600);
+  EXPECT_EQ(settings.byteSize, 7);
+}
+
+}  // namespace
