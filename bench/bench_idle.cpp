@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     std::string profile = writeProfile();
     setenv("TARVEK_WININI", profile.c_str(), 1);
     inProcess(seconds);
+    std::fflush(stdout);
     _exit(0);
   }
   waitpid(child, nullptr, 0);

@@ -109,6 +109,7 @@ void OpEraseScreen(SCREENINFO* s, LPARAM) {
 
 void OpDelChar(SCREENINFO* s, LPARAM lParam) {
   int n = std::min<int>(LOWORD(lParam), s->nCols - s->curCol);
+  if (n == 0) return;
   uint16_t* row = s->rowTable[s->curRow];
   std::memmove(row + s->curCol, row + s->curCol + n,
                static_cast<size_t>(s->nCols - s->curCol - n) * sizeof *row);

@@ -111,6 +111,7 @@ TEST_F(BreakTest, BreakOnlyWhenEnabled) {
   shell.curBreakEnabled = TRUE;
   StartBreak(hwnd_);
   EXPECT_TRUE(shell.breakActive);
+  EXPECT_TRUE(hasTimer(IDT_BREAK));
   EndBreak(hwnd_, IDT_BREAK);
   EXPECT_FALSE(shell.breakActive);
   EXPECT_FALSE(hasTimer(IDT_BREAK));
@@ -120,6 +121,7 @@ TEST_F(BreakTest, LongBreakRegardlessAndOneAtATime) {
   shell.curBreakEnabled = FALSE;
   StartLongBreak(hwnd_);
   EXPECT_TRUE(shell.breakActive);
+  EXPECT_TRUE(hasTimer(IDT_LONGBREAK));
   shell.curBreakEnabled = TRUE;
   StartBreak(hwnd_);  // ignored while the long break runs
   EXPECT_FALSE(hasTimer(IDT_BREAK));

@@ -11,6 +11,10 @@
 #include "shell/shell.h"
 
 class ShellTest : public ::testing::Test {
+ public:
+  // WM_WININICHANGE notices for section "Tarvek" seen since SetUp.
+  static int iniChanges;
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -19,9 +23,6 @@ class ShellTest : public ::testing::Test {
   std::string readIni() const;
   // Writes "[Tarvek]" followed by `lines` and loads the profile.
   void load(const std::string& lines, INT16 displayBits = 24, INT16 screenHeight = 768);
-
-  // WM_WININICHANGE notices for section "Tarvek" seen since SetUp.
-  static int iniChanges;
 
   std::string dir_;
   std::string ini_;

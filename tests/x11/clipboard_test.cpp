@@ -61,11 +61,14 @@ std::string RunWhileServing(const char* const argv[], const std::string& input, 
   }
   std::string result;
   bool done = false;
+  // The child's exit makes no event: look every few milliseconds.
+  UINT tick = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT, DWORD) {});
   plat::testing::RunLoopUntil([&] {
     int st;
     if (!done && waitpid(pid, &st, WNOHANG) == pid) done = true;
     return done;
   }, 5000);
+  KillTimer(nullptr, tick);
   char buf[256];
   ssize_t n;
   while ((n = read(out[0], buf, sizeof buf)) > 0) result.append(buf, n);
@@ -94,7 +97,7 @@ TEST(X11Clipboard, TextGoesBothWaysAndTheChainHearsOutsideChanges) {
   drawClipboard = 0;
   pid_t owner = 0;
   const char* writeArgs[] = {"xclip", "-i", "-selection", "clipboard", nullptr};
-  RunWhileServing(writeArgs, "from xclip \xe9", &owner);
+  RunWhileServing(writeArgs, "from xclip \xc3\xa9", &owner);  // UTF-8, as desktop programs write it
   EXPECT_TRUE(plat::testing::RunLoopUntil([] { return drawClipboard > 0; }, 5000));
   ASSERT_TRUE(OpenClipboard(hwnd));
   HANDLE h = GetClipboardData(CF_TEXT);

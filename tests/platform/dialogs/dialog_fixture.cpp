@@ -77,6 +77,28 @@ void registerTemplates() {
   RegisterResources(GetProgramInstance(), &kTable);
 }
 
+std::function<bool(HWND, UINT, WPARAM, LPARAM)> mainHandler;
+
+namespace {
+LRESULT MainProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (mainHandler && mainHandler(h, msg, wParam, lParam)) return 0;
+  return DefWindowProc(h, msg, wParam, lParam);
+}
+}  // namespace
+
+HWND mainWindow() {
+  static HWND main = nullptr;
+  if (main && IsWindow(main)) return main;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = MainProc;
+  wc.hInstance = GetProgramInstance();
+  wc.lpszClassName = "DlgTestMain";
+  RegisterClass(&wc);
+  main = CreateWindow("DlgTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr, nullptr,
+                      GetProgramInstance(), nullptr);
+  return main;
+}
+
 QWidget* widgetOf(HWND hwnd) { return plat::qt::widgetOf(plat::fromHandle(hwnd)); }
 
 int runDialog(int tmpl, const std::function<void(HWND)>& drive, int endWith, HWND owner, LPARAM param) {

@@ -59,6 +59,12 @@ BOOL RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the test templates once.
 void registerTemplates();
 
+// One top-level window of an own class for the whole test program, the
+// owner of dialogs and message boxes; `mainHandler`, when set, sees its
+// messages first (a true result: handled).
+HWND mainWindow();
+extern std::function<bool(HWND, UINT, WPARAM, LPARAM)> mainHandler;
+
 // The native widget of a window.
 QWidget* widgetOf(HWND hwnd);
 

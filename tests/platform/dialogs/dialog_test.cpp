@@ -244,46 +244,36 @@ TEST(Dialog, MnemonicOfALabelFocusesTheNextControl) {
   });
 }
 
-// A sink window that counts what the modal loop hands it.
-int postedSeen = 0;
-HWND openDialog = nullptr;
-LRESULT SinkProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_USER + 7) ++postedSeen;
-  if (msg == WM_TIMER) {
-    KillTimer(h, 1);
-    EndDialog(openDialog, postedSeen ? 7 : 3);
-    return 0;
-  }
-  return DefWindowProc(h, msg, wParam, lParam);
-}
-
 TEST(Dialog, ModalLoopDispatchesPostedMessagesAndTimersAndDisablesTheOwner) {
   registerTemplates();
-  WNDCLASS wc{};
-  wc.lpfnWndProc = SinkProc;
-  wc.hInstance = GetProgramInstance();
-  wc.lpszClassName = "DlgTestSink";
-  RegisterClass(&wc);
-  HWND owner = CreateWindow("DlgTestSink", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200, nullptr,
-                            nullptr, GetProgramInstance(), nullptr);
+  HWND owner = mainWindow();
   ASSERT_TRUE(owner);
-  postedSeen = 0;
+  int posted = 0;
+  HWND open = nullptr;
+  // The owner ends the dialog from its timer, once the posted message came.
+  mainHandler = [&](HWND h, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_USER + 7) ++posted;
+    if (msg != WM_TIMER) return msg == WM_USER + 7;
+    KillTimer(h, 1);
+    EndDialog(open, posted ? 7 : 3);
+    return true;
+  };
   bool ownerDisabled = false;
   plat::testing::SetDialogHook([&](HWND d) {
     plat::testing::SetDialogHook(nullptr);
-    openDialog = d;
+    open = d;
     ownerDisabled = !IsWindowEnabled(owner);
     PostMessage(owner, WM_USER + 7, 0, 0);
-    SetTimer(owner, 1, 20, nullptr);  // ends the dialog
+    SetTimer(owner, 1, 20, nullptr);
   });
   int r = DialogBox(GetProgramInstance(), MAKEINTRESOURCE(kAllControls), owner, RecordingProc);
+  mainHandler = nullptr;
   EXPECT_EQ(r, 7);
-  EXPECT_EQ(postedSeen, 1);
+  EXPECT_EQ(posted, 1);
   EXPECT_TRUE(ownerDisabled);
   EXPECT_TRUE(IsWindowEnabled(owner));
-  EXPECT_FALSE(IsWindow(openDialog));
+  EXPECT_FALSE(IsWindow(open));
   EXPECT_EQ(GetFocus(), owner);  // the owner has the focus again
-  DestroyWindow(owner);
 }
 
 TEST(Dialog, CloseButtonIsCancelAndAMissingTemplateFails) {
@@ -301,13 +291,7 @@ TEST(Dialog, CloseButtonIsCancelAndAMissingTemplateFails) {
 
 TEST(Dialog, ModelessChildDialogLivesInsideItsOwner) {
   registerTemplates();
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.hInstance = GetProgramInstance();
-  wc.lpszClassName = "DlgTestMain";
-  RegisterClass(&wc);
-  HWND main = CreateWindow("DlgTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr,
-                           nullptr, GetProgramInstance(), nullptr);
+  HWND main = mainWindow();
   seen.clear();
   HWND box = CreateDialog(GetProgramInstance(), MAKEINTRESOURCE(kChildBox), main, RecordingProc);
   ASSERT_TRUE(box);
@@ -327,7 +311,6 @@ TEST(Dialog, ModelessChildDialogLivesInsideItsOwner) {
   EXPECT_EQ(commands()[0].wParam, static_cast<WPARAM>(IDCANCEL));
   DestroyWindow(box);
   EXPECT_FALSE(IsWindow(box));
-  DestroyWindow(main);
 }
 
 }  // namespace

@@ -33,8 +33,6 @@ TEST(MessageBox, HookAnswersWithoutABox) {
   EXPECT_EQ(type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
 }
 
-LRESULT OwnerProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindowProc(h, msg, wParam, lParam); }
-
 TEST(MessageBox, ReturnsThePressedButton) {
   enum Act { Click, Key };
   struct Case {
@@ -55,13 +53,7 @@ TEST(MessageBox, ReturnsThePressedButton) {
       {"Escape without Cancel does nothing", MB_YESNO, Key, 0, Qt::Key_Escape, 0},
       {"Retry clicked", MB_RETRYCANCEL | MB_ICONSTOP, Click, IDRETRY, Qt::Key_unknown, IDRETRY},
   };
-  WNDCLASS wc{};
-  wc.lpfnWndProc = OwnerProc;
-  wc.hInstance = GetProgramInstance();
-  wc.lpszClassName = "MsgBoxOwner";
-  RegisterClass(&wc);
-  HWND owner = CreateWindow("MsgBoxOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 400, 300, nullptr,
-                            nullptr, GetProgramInstance(), nullptr);
+  HWND owner = mainWindow();
   for (const Case& c : cases) {
     bool ownerDisabled = false, stayed = false;
     std::string text, caption;
@@ -90,7 +82,6 @@ TEST(MessageBox, ReturnsThePressedButton) {
     EXPECT_EQ(text, "Do you wish to append to this file?") << c.what;
     EXPECT_EQ(caption, "Tarvek") << c.what;
   }
-  DestroyWindow(owner);
 }
 
 TEST(MessageBox, FromInsideAModalDialogComesBackToIt) {

@@ -1,0 +1,150 @@
+// The whole program on a pseudo-terminal: opening the port (and the
+// questions when it fails), host output on the screen, typing to the host,
+// the Scroll Lock pause, the Local line state and closing.
+#include "plat/testing.h"
+#include "program_fixture.h"
+#include "shell/shell.h"
+
+namespace e2e {
+namespace {
+
+const char kMissing[] = "/dev/tarvek-no-such-port";
+
+std::string Com1(const Pty& pty) { return "COM1=" + pty.slavePath() + "\n"; }
+
+TEST_F(ProgramTest, CaptionNamesThePortThatOpened) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host));
+    AnswerBoxes(IDOK);
+    EXPECT_EQ(RunTarvek([&] {
+                EXPECT_EQ(Caption(), "Tarvek Terminal Emulator on COM1");
+                EXPECT_FALSE(host.hungUp());
+                Close();
+              }),
+              0);
+    EXPECT_TRUE(boxes_.empty());
+  });
+}
+
+TEST_F(ProgramTest, UnusablePort1AsksAndOpensPort2) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(std::string("COM1=") + kMissing + "\nCOM2=" + host.slavePath() + "\n");
+    AnswerBoxes(IDYES);
+    RunTarvek([&] {
+      EXPECT_EQ(Caption(), "Tarvek Terminal Emulator on COM2");
+      Close();
+    });
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Communications hardware not present.  Try another port?");
+    EXPECT_EQ(boxes_[0].caption, "COM1");
+    EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+  });
+}
+
+// Port2 cannot be used either, so trying it would show a second question.
+TEST_F(ProgramTest, AnsweringNoEndsWithoutTryingPort2) {
+  InChild([&] {
+    WriteProfile(std::string("COM1=") + kMissing + "\nCOM2=" + kMissing + "\n");
+    AnswerBoxes(IDNO);
+    EXPECT_EQ(RunTarvek(), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "COM1");
+  });
+}
+
+TEST_F(ProgramTest, BothPortsFailingEndTheProgram) {
+  InChild([&] {
+    WriteProfile(std::string("COM1=") + kMissing + "\n", "Port2=COM7\n");
+    AnswerBoxes(IDYES);
+    EXPECT_EQ(RunTarvek(), 0);
+    ASSERT_EQ(boxes_.size(), 3u);
+    EXPECT_EQ(boxes_[0].caption, "COM1");
+    EXPECT_EQ(boxes_[1].caption, "COM7");
+    EXPECT_EQ(boxes_[2].text, "No communications ports available");
+    EXPECT_EQ(boxes_[2].caption, "Tarvek");
+    EXPECT_EQ(boxes_[2].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+  });
+}
+
+TEST_F(ProgramTest, HostBytesAppearOnTheScreen) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host));
+    RunTarvek([&] {
+      host.write("hello\r\nworld\r\nab\bc\tX\x1b\x07!");
+      EXPECT_TRUE(PumpUntil([&] { return ScreenRow(2) == "ac      X!"; }))
+          << "row 2 is \"" << ScreenRow(2) << "\"";
+      EXPECT_EQ(ScreenRow(0), "hello");
+      EXPECT_EQ(ScreenRow(1), "world");
+      Close();
+    });
+  });
+}
+
+TEST_F(ProgramTest, TypedCharactersReachTheHost) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host));
+    RunTarvek([&] {
+      plat::testing::SendText(shell.hwndMain, "ls -l\r");
+      EXPECT_TRUE(PumpUntil([&] { return host.received() == "ls -l\r"; }))
+          << "the host got \"" << host.received() << "\"";
+      EXPECT_EQ(ScreenRow(0), "");  // no local echo
+      Close();
+    });
+  });
+}
+
+TEST_F(ProgramTest, ScrollLockStopsReadingUntilPressedAgain) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host));
+    RunTarvek([&] {
+      plat::testing::SendKey(shell.hwndMain, VK_SCROLL);
+      EXPECT_TRUE(PumpUntil([] { return shell.pollPaused != 0; }));
+      host.write("paused");
+      PumpFor(300);
+      EXPECT_EQ(ScreenRow(0), "");
+      plat::testing::SendText(shell.hwndMain, "k");  // other keys still work
+      EXPECT_TRUE(PumpUntil([&] { return host.received() == "k"; }));
+      plat::testing::SendKey(shell.hwndMain, VK_SCROLL);
+      EXPECT_TRUE(PumpUntil([&] { return ScreenRow(0) == "paused"; }));
+      Close();
+    });
+  });
+}
+
+TEST_F(ProgramTest, LocalStateShowsNoReceivedByte) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host), "LocalMode=1\n");
+    RunTarvek([&] {
+      EXPECT_EQ(shell.pump, BlockingPump);
+      host.write("from the host");
+      PumpFor(300);
+      EXPECT_EQ(ScreenRow(0), "");
+      // Typed bytes are only shown.
+      plat::testing::SendText(shell.hwndMain, "typed");
+      EXPECT_TRUE(PumpUntil([&] { return ScreenRow(0) == "typed"; }));
+      EXPECT_EQ(host.received(), "");
+      Close();
+    });
+  });
+}
+
+TEST_F(ProgramTest, ClosingClosesThePort) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host));
+    RunTarvek([&] {
+      EXPECT_FALSE(host.hungUp());
+      Close();
+    });
+    EXPECT_TRUE(host.hungUp());
+  });
+}
+
+}  // namespace
+}  // namespace e2e
