@@ -10,6 +10,8 @@
 // WM_HSCROLL from scroll bars), sent at once.
 #pragma once
 
+#include "qt/charset.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -45,8 +47,6 @@ void controlScrollBarChanged(plat::Window* w);
 // ---- Shared by the controls -----------------------------------------------------
 
 // The program's 8-bit text (Windows-1252) and Qt's.
-QString fromBytes(const std::string& bytes);
-std::string toBytes(const QString& text);
 
 // Text without its "&" mnemonic marks ("&&" is one "&").
 QString withoutMnemonics(const QString& text);

@@ -8,6 +8,7 @@
 
 #include "core/backend.h"
 #include "plat/testing.h"
+#include "qt/charset.h"
 #include "qt/native.h"
 #include "qt/window.h"
 
@@ -71,19 +72,6 @@ int virtualKey(const QKeyEvent* e) {
   return lookup(kMain, std::size(kMain), key);
 }
 
-// The Windows-1252 byte of a character, or -1.
-int toByte(QChar c) {
-  ushort u = c.unicode();
-  if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
-  static const ushort k1252[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-                                   0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
-  for (int i = 0; i < 32; ++i)
-    if (k1252[i] && k1252[i] == u) return 0x80 + i;
-  return -1;
-}
-
 // The character a key makes, as Windows makes it: Ctrl with a letter gives
 // the control character, Ctrl+Backspace DEL, Delete nothing.
 int characterOf(const QKeyEvent* e, int vk) {
@@ -108,7 +96,7 @@ int characterOf(const QKeyEvent* e, int vk) {
   }
   QString t = e->text();
   if (t.isEmpty()) return -1;
-  int b = toByte(t.at(0));
+  int b = byteOf(t.at(0));
   if (b < 0x20 && b != -1) return -1;  // control text that the rules above did not make
   return b;
 }

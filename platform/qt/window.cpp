@@ -68,6 +68,7 @@ StoreWidget::StoreWidget(plat::Window* w, QWidget* parent) : QWidget(parent), wi
 }
 
 void StoreWidget::paintEvent(QPaintEvent* e) {
+  if (!win) return;  // the window is gone; the widget waits for its deletion
   QPainter p(this);
   paintStore(win, p, e->rect());
   const CaretState& c = caretState();
@@ -104,6 +105,7 @@ TopFrame::TopFrame(plat::Window* w) : QWidget(nullptr), win(w) {
         case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
         default: break;
       }
+      if (!win) return;
       int pos = sb->sliderPosition();
       plat::ScrollBarState& s = bar == SB_HORZ ? win->hscroll : win->vscroll;
       // The bar shows what the program sets, not what the click asked for.
@@ -111,6 +113,7 @@ TopFrame::TopFrame(plat::Window* w) : QWidget(nullptr), win(w) {
       if (code >= 0) backend::scrollBarEvent(win, bar, code, pos);
     });
     QObject::connect(sb, &QAbstractSlider::sliderReleased, sb, [this, sb, bar] {
+      if (!win) return;
       int pos = sb->sliderPosition();
       backend::scrollBarEvent(win, bar, SB_THUMBPOSITION, pos);
       backend::scrollBarEvent(win, bar, SB_ENDSCROLL, pos);
@@ -130,7 +133,7 @@ QSize TopFrame::frameExtra() const {
 }
 
 void TopFrame::layoutChildren() {
-  if (laying) return;
+  if (laying || !win) return;
   laying = true;
   int top = 0;
   if (bar) {
@@ -151,11 +154,13 @@ void TopFrame::layoutChildren() {
 void TopFrame::resizeEvent(QResizeEvent*) { layoutChildren(); }
 
 void TopFrame::moveEvent(QMoveEvent*) {
+  if (!win) return;
   QPoint p = client->mapToGlobal(QPoint(0, 0));
   backend::clientMoved(win, p.x(), p.y());
 }
 
 bool TopFrame::event(QEvent* e) {
+  if (!win) return QWidget::event(e);
   switch (e->type()) {
     case QEvent::WindowActivate: backend::activeChanged(win, true); break;
     case QEvent::WindowDeactivate: backend::activeChanged(win, false); break;
@@ -171,17 +176,21 @@ bool TopFrame::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-void TopFrame::keyPressEvent(QKeyEvent* e) { translateKey(win, e, true); }
-void TopFrame::keyReleaseEvent(QKeyEvent* e) { translateKey(win, e, false); }
+void TopFrame::keyPressEvent(QKeyEvent* e) {
+  if (win) translateKey(win, e, true);
+}
+void TopFrame::keyReleaseEvent(QKeyEvent* e) {
+  if (win) translateKey(win, e, false);
+}
 
 void TopFrame::closeEvent(QCloseEvent* e) {
   // The program decides: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE.
   e->ignore();
-  backend::closeRequested(win);
+  if (win) backend::closeRequested(win);
 }
 
 void TopFrame::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::WindowStateChange) {
+  if (win && e->type() == QEvent::WindowStateChange) {
     Qt::WindowStates s = windowState();
     bool minimized = s & Qt::WindowMinimized;
     bool maximized = s & Qt::WindowMaximized;
@@ -246,6 +255,14 @@ void destroyNative(Window* w) {
   if (!w->native) return;
   NativeData& d = w->native->d;
   QWidget* victim = d.outer ? d.outer : d.widget;
+  // The widgets are deleted later (we may be inside one of their events);
+  // until then they must not reach the freed window.
+  if (d.frame) {
+    d.frame->win = nullptr;
+    d.frame->client->win = nullptr;
+  } else if (auto* sw = dynamic_cast<plat::qt::StoreWidget*>(d.widget)) {
+    sw->win = nullptr;
+  }
   if (victim) {
     victim->hide();
     victim->setProperty("platHwnd", QVariant());

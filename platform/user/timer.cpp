@@ -14,10 +14,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Timer {
-  HWND hwnd;
-  UINT id;
-  UINT period;
-  TIMERPROC proc;
+  HWND hwnd = nullptr;
+  UINT id = 0;
+  UINT period = 0;
+  TIMERPROC proc = nullptr;
   bool pending = false;
   int native = 0;
   Clock::time_point due;
@@ -84,7 +84,11 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
   auto key = std::make_pair(hwnd, id);
   auto it = timers().find(key);
   if (it != timers().end()) loop::cancelTimer(it->second.native);
-  Timer t{hwnd, id, elapseMs, proc};
+  Timer t;
+  t.hwnd = hwnd;
+  t.id = id;
+  t.period = elapseMs;
+  t.proc = proc;
   t.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(elapseMs ? elapseMs : 1);
   timers()[key] = t;
   arm(key);

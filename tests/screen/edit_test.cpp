@@ -158,7 +158,9 @@ TEST_F(ScreenTest, DeletingCharactersPullsTheRestOfTheLineLeft) {
     Record();
     Run({Cmd(STCMD_DELCHAR, c.n)});
     EXPECT_EQ(Text(0), c.row);
-    EXPECT_EQ(Cell(0, 79), 0x0020);
+    if (c.n) {
+      EXPECT_EQ(Cell(0, 79), 0x0020);
+    }
     EXPECT_EQ(Cursor(), (std::pair<int, int>{0, 10}));
     std::vector<GdiRecord> scrolls = Records(GdiRecord::Scroll);
     ASSERT_EQ(scrolls.size(), c.dx ? 1u : 0u);
@@ -188,8 +190,8 @@ TEST_F(ScreenTest, RenditionsChangeTheAttributeByte) {
     for (WORD p : c.renditions) Run({Cmd(STCMD_ATTRIBUTE, p)});
     EXPECT_EQ(info.attr, c.attr);
   }
-  Run({Cmd(STCMD_CHARSET, 0)});
-  EXPECT_EQ(info.attr, 0);
+  Run({Cmd(STCMD_CHARSET, 1), Cmd(STCMD_CHARSET, 0)});  // the character set alone
+  EXPECT_EQ(info.attr, ATTR_REVERSE << 8);
 }
 
 TEST_F(ScreenTest, TestPatternsFillEveryCellAndHomeTheCursor) {

@@ -185,8 +185,10 @@ TEST_F(ScreenTest, IndexAndReverseIndexScrollOnlyTheRegion) {
     EXPECT_EQ(dy, c.dy);
     EXPECT_EQ(Cursor(), c.cursor);
     // The pixels outside the region were not drawn again.
-    for (const GdiRecord& t : Records(GdiRecord::Text))
-      if (!c.dy.empty()) EXPECT_TRUE(t.rect.top >= c.clip.top && t.rect.bottom <= c.clip.bottom) << R(t.rect);
+    if (c.dy.empty()) continue;
+    for (const GdiRecord& t : Records(GdiRecord::Text)) {
+      EXPECT_TRUE(t.rect.top >= c.clip.top && t.rect.bottom <= c.clip.bottom) << R(t.rect);
+    }
   }
 }
 

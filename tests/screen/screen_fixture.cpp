@@ -57,6 +57,7 @@ void ScreenTest::Make(int rows, int cols) {
   classRegistered = true;
   ShowWindow(top, SW_SHOW);
   Resize(info.rcView.cxScreen, info.rcView.cyScreen);
+  UpdateWindow(hwnd);  // what the sizing invalidated, so that records start clean
 }
 
 void ScreenTest::TearDown() {

@@ -36,7 +36,10 @@ struct AcceleratorResource {
 
 // A control of a dialog template: id (-1 for "none"), class name ("BUTTON",
 // "EDIT", "STATIC", "LISTBOX", "COMBOBOX", "SCROLLBAR"), text, style
-// (WS_ and the class's own bits), and the rectangle in dialog units.
+// (WS_ and the class's own bits), and the rectangle in dialog units (for a
+// combo box, including its dropped list). Controls are made in this order,
+// which is also the tab order and the order of groups (WS_GROUP); every one
+// is a visible child (WS_CHILD and WS_VISIBLE are implied).
 struct DialogControl {
   int id;
   LPCSTR className;
@@ -47,7 +50,7 @@ struct DialogControl {
 struct DialogResource {
   LPCSTR name;  // MAKEINTRESOURCE(number) or a string
   DWORD style;  // WS_POPUP, WS_CAPTION, DS_MODALFRAME, WS_CHILD, ...
-  INT16 x, y, cx, cy;
+  INT16 x, y, cx, cy;  // place from the owner's client origin (a child's: of its frame); client size
   LPCSTR caption;  // null: no caption
   const DialogControl* controls;
   int count;

@@ -45,7 +45,9 @@ bool RunLoopUntil(const std::function<bool()>& done, int ms);
 // Input as the user makes it, through the native toolkit's event path.
 void SendKey(HWND hwnd, int virtKey, bool shift = false, bool ctrl = false, bool numLock = true);
 void SendText(HWND hwnd, const std::string& latin1);
-void ClickControl(HWND control);  // a button, check box or radio button
+// Presses a button, check box or radio button as a click does (nothing when
+// it is disabled); any other control gets a left click in its middle.
+void ClickControl(HWND control);
 void SetNumLock(bool on);
 
 // Calls `hook` whenever a message box opens, instead of showing it; the
@@ -55,7 +57,9 @@ using MessageBoxHook = std::function<int(HWND owner, const std::string& text,
 void SetMessageBoxHook(MessageBoxHook hook);
 
 // Calls `hook` each time a modal dialog has been created and initialised,
-// from inside its modal loop: the test can drive it and end it.
+// from inside its modal loop once the desktop has activated it: the test can
+// drive it and end it. Message boxes are modal dialogs too: their text is
+// the static with id 0xFFFF, their buttons have the ids IDOK .. IDNO.
 using DialogHook = std::function<void(HWND dialog)>;
 void SetDialogHook(DialogHook hook);
 

@@ -432,26 +432,60 @@ BOOL ChangeClipboardChain(HWND remove, HWND next);
 // ---- Dialogs ------------------------------------------------------------------------
 // Templates are resources (see resources.h). Dialog units: a horizontal unit
 // is 1/4 of the dialog font's average character width, a vertical unit 1/8
-// of its height.
-int DialogBox(HINSTANCE inst, LPCSTR templateName, HWND owner, DLGPROC proc);  // EndDialog's value, -1 on failure
+// of its height (the dialog font is the desktop's default font). A popup's
+// position is relative to its owner's client area (DS_ABSALIGN: the
+// screen's); a template with WS_CHILD makes a child of the owner, whose
+// caption and frame are drawn inside the owner around the client area.
+//
+// The dialog manager's default procedure calls the dialog procedure first;
+// what it leaves (FALSE) is handled so: WM_CLOSE posts WM_COMMAND IDCANCEL,
+// DM_GETDEFID / DM_SETDEFID, WM_NEXTDLGCTL, and WM_SETFOCUS gives the focus
+// back to the control that had it last. WM_INITDIALOG gets the first tab
+// stop in wParam and `initParam` in lParam; TRUE gives that control the
+// focus (an edit field with its text selected).
+//
+// Keys: Tab and Shift+Tab move between WS_TABSTOP controls; the arrow keys
+// move through a group of buttons (a radio button reached so is clicked);
+// Enter sends the default button's command (a focused push button's own
+// instead; a disabled default button only beeps); Escape sends IDCANCEL; an
+// "&" mnemonic presses its button or moves the focus to the control after
+// its label. The native controls do this, so modal dialogs need nothing from
+// the program and modeless ones need no IsDialogMessage.
+
+// Modal: creates the dialog, disables the owner's top-level window, shows
+// it, runs the platform's loop (queued messages and timers are dispatched to
+// every window; the program's pump does not run) until EndDialog, enables
+// the owner again, gives the focus back and destroys the dialog. Returns
+// EndDialog's value, -1 when the template is missing or a control cannot be
+// made.
+int DialogBox(HINSTANCE inst, LPCSTR templateName, HWND owner, DLGPROC proc);
 int DialogBoxParam(HINSTANCE inst, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM initParam);
-HWND CreateDialog(HINSTANCE inst, LPCSTR templateName, HWND owner, DLGPROC proc);  // modeless
+// Modeless: shown when the template has WS_VISIBLE; the caller destroys it.
+HWND CreateDialog(HINSTANCE inst, LPCSTR templateName, HWND owner, DLGPROC proc);
+// Ends a modal dialog once its procedure returns; a modeless one is hidden.
 BOOL EndDialog(HWND dialog, int result);
+// Dispatches `msg` and returns TRUE when it is for the dialog or one of its
+// controls; FALSE otherwise (keys are handled natively, see above).
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
 void SetDlgItemText(HWND dialog, int id, LPCSTR text);
 int GetDlgItemText(HWND dialog, int id, LPSTR buf, int size);
 void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+// Decimal digits (with a sign when `isSigned`) between optional spaces, in
+// the range of UINT (int); anything else gives 0 and *translated FALSE.
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
-void CheckDlgButton(HWND dialog, int id, UINT check);
+void CheckDlgButton(HWND dialog, int id, UINT check);  // BM_SETCHECK: 0, 1, 2 (grey)
 UINT IsDlgButtonChecked(HWND dialog, int id);
+// Checks `check` and unchecks every other button with an id in first..last.
 void CheckRadioButton(HWND dialog, int first, int last, int check);
+// A group runs from a control with WS_GROUP to the next one. Both skip
+// hidden and disabled controls and wrap; with no `ctl`, the first (last).
 HWND GetNextDlgGroupItem(HWND dialog, HWND ctl, BOOL previous);
 HWND GetNextDlgTabItem(HWND dialog, HWND ctl, BOOL previous);
 
 // Directory lists. `pathSpec` may name a directory, a pattern or both
-// ("*.*", "/tmp/*.txt", "..", "sub"; a backslash counts as "/"); a directory part
-// becomes the current directory. Patterns match case-sensitively, "*.*" (as
+// ("*.*", "/tmp/*.txt", "..", "sub"; a backslash counts as "/"); a
+// directory part becomes the current directory. Patterns match case-sensitively, "*.*" (as
 // "*") matches every file and "NAME.*" also NAME without an extension; only
 // regular files are listed, dot-files only with DDL_HIDDEN. Attributes:
 // DDL_DIRECTORY adds every subdirectory (whatever the pattern) as "[name]",
@@ -476,7 +510,18 @@ int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int pathId, UINT fileTyp
 // `out` must hold 128 bytes; a longer name is cut. No selection: "" and FALSE.
 BOOL DlgDirSelect(HWND dialog, LPSTR out, int listId);
 
-// Control styles and messages of the predefined classes.
+// Control styles and messages of the predefined classes. A control tells its
+// parent what the user did, at once (sent, not posted): WM_COMMAND with
+// wParam = its id, lParam = MAKELONG(its handle, code); a scroll-bar control
+// sends WM_VSCROLL / WM_HSCROLL. What the program does through messages is
+// not reported, except that WM_SETTEXT to an edit field sends EN_CHANGE.
+// Text is bytes of the program's 8-bit set (Windows-1252). Plain check boxes
+// and radio buttons change only through BM_SETCHECK; the automatic kinds
+// change when clicked (an automatic radio button clears the other radio
+// buttons of its group). A STATIC outside a dialog, with SS_LEFT and no
+// text, is a plain container that clips its children and paints nothing; an
+// SS_ICON static shows the icon its text names ("#32513" .. "#32516": the
+// stop, question, exclamation and information icons).
 #define BS_PUSHBUTTON 0x00
 #define BS_DEFPUSHBUTTON 0x01
 #define BS_CHECKBOX 0x02
@@ -524,7 +569,7 @@ BOOL DlgDirSelect(HWND dialog, LPSTR out, int listId);
 #define EN_MAXTEXT 0x0501
 
 #define LBS_NOTIFY 0x0001
-#define LBS_SORT 0x0002
+#define LBS_SORT 0x0002  // byte by byte, capitals folded to small letters
 #define LBS_NOREDRAW 0x0004
 #define LBS_MULTIPLESEL 0x0008
 #define LBS_HASSTRINGS 0x0040
@@ -542,12 +587,12 @@ BOOL DlgDirSelect(HWND dialog, LPSTR out, int listId);
 #define LB_GETTEXT (WM_USER + 10)
 #define LB_GETTEXTLEN (WM_USER + 11)
 #define LB_GETCOUNT (WM_USER + 12)
-#define LB_SELECTSTRING (WM_USER + 13)
+#define LB_SELECTSTRING (WM_USER + 13)  // wParam: search after this index (-1: all), wrapping; lParam: prefix
 #define LB_DIR (WM_USER + 14)
 #define LB_GETTOPINDEX (WM_USER + 15)
-#define LB_FINDSTRING (WM_USER + 16)
+#define LB_FINDSTRING (WM_USER + 16)  // as LB_SELECTSTRING, without selecting
 #define LB_GETSELCOUNT (WM_USER + 17)
-#define LB_GETSELITEMS (WM_USER + 18)
+#define LB_GETSELITEMS (WM_USER + 18)  // wParam: room; lParam: int array, ascending
 #define LB_SETTOPINDEX (WM_USER + 24)
 #define LB_ERR (-1)
 #define LB_ERRSPACE (-2)

@@ -3,6 +3,7 @@
 // selections, 8-bit text, and the dialog-item number helpers.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QtTest/QTest>
 
 #include <string>
@@ -147,6 +148,25 @@ TEST_F(Controls, DialogItemNumbers) {
   EXPECT_STREQ(buf, "-25");
   SetDlgItemInt(d_, kName, 50, FALSE);
   EXPECT_EQ(GetDlgItemInt(d_, kName, nullptr, FALSE), 50u);
+}
+
+// The terminal's frame: a STATIC without text in an ordinary window is a
+// plain container for the window inside it.
+TEST(StaticFrame, IsAPlainContainer) {
+  HWND main = mainWindow();
+  HWND frame = CreateWindow("STATIC", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 100, 50, main,
+                            CHILD_ID(0), GetProgramInstance(), nullptr);
+  ASSERT_TRUE(frame);
+  HWND inner = CreateWindow("DlgTestMain", nullptr, WS_CHILD | WS_VISIBLE, -20, 0, 300, 80, frame, CHILD_ID(1),
+                            GetProgramInstance(), nullptr);
+  ASSERT_TRUE(inner);
+  QWidget* fw = widgetOf(frame);
+  ASSERT_NE(fw, nullptr);
+  EXPECT_EQ(qobject_cast<QLabel*>(fw), nullptr);
+  EXPECT_EQ(widgetOf(inner)->parentWidget(), fw);
+  EXPECT_EQ(widgetOf(inner)->x(), -20);  // moved inside, clipped by the frame
+  DestroyWindow(frame);
+  EXPECT_FALSE(IsWindow(inner));
 }
 
 }  // namespace

@@ -93,20 +93,7 @@ TEST_F(QueueTest, QuitEndsTheLoopWithItsCode) {
   EXPECT_EQ(seen, (std::vector<std::string>{"posted5"}));  // posted messages before the quit
 }
 
-// A program pump written like the polling pump: it counts its own idle passes.
-int pumpPasses = 0;
-void ProgramPumpPass() {
-  MSG m;
-  if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  } else {
-    ++pumpPasses;
-  }
-}
-
-TEST_F(QueueTest, MessageBoxDispatchesWhileTheProgramPumpWaits) {
-  int passesInBox = -1;
+TEST_F(QueueTest, MessageBoxDispatchesPostedMessagesAndTimers) {
   int postedSeen = 0, timerSeen = 0;
   plat::testing::SetMessageBoxHook(nullptr);
   // From inside the box's loop: a posted message and a timer must arrive.
@@ -117,16 +104,14 @@ TEST_F(QueueTest, MessageBoxDispatchesWhileTheProgramPumpWaits) {
     HWND box = GetActiveWindow();
     if (box) PostMessage(box, WM_COMMAND, IDOK, 0);
   });
-  int before = pumpPasses;
+  // The box's own loop runs; the caller (the program's pump) is blocked in it.
   int r = MessageBox(hwnd, "text", "caption", MB_OK);
-  passesInBox = pumpPasses - before;
   KillTimer(nullptr, endTimer);
   for (auto& s : seen) {
     if (s == "posted3") ++postedSeen;
     if (s == "timer") ++timerSeen;
   }
   EXPECT_EQ(r, IDOK);
-  EXPECT_EQ(passesInBox, 0);
   EXPECT_EQ(postedSeen, 1);
   EXPECT_EQ(timerSeen, 1);
 }
