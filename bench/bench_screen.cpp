@@ -7,7 +7,8 @@
 // notification does, so the queue's own work (native events, flushes of
 // the backing stores to the window system) is part of the figure.
 //
-//  (a) 24 × 80 screen, real fonts and pixels, jump scroll: MB/s, lines/s
+//  (a) 24 × 80 screen, real fonts and pixels, jump scroll: MB/s, lines/s,
+//      with a shown caret (the main window has the focus) and without one
 //  (b) the same with the GDI recorder in no-pixel mode (the cost of the
 //      program and the layer without rasterising)
 //  (c) peak resident memory of a process with a 24 × 80 and with a
@@ -62,7 +63,9 @@ void RegisterTop() {
   done = true;
 }
 
-bool MakeScreen(Screen* s, int rows, int cols) {
+// With `caret`, the screen has a shown caret, as it has while the main
+// window holds the focus: every message then hides and shows it.
+bool MakeScreen(Screen* s, int rows, int cols, bool caret = true) {
   static bool classRegistered = false;
   RegisterTop();
   s->top = CreateWindow("BenchScreenTop", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900, nullptr, nullptr,
@@ -75,7 +78,7 @@ bool MakeScreen(Screen* s, int rows, int cols) {
   if (cols == 132) SendMessage(s->hwnd, STM_COMMAND, STCMD_COLUMNS, 132);
   ShowWindow(s->top, SW_SHOW);
   SendMessage(s->hwnd, STM_RESIZE, 0, MAKELPARAM(s->info.rcView.cxScreen, s->info.rcView.cyScreen));
-  SendMessage(s->hwnd, STM_CARET, STCARET_CREATE, MAKELPARAM(1, 1));
+  if (caret) SendMessage(s->hwnd, STM_CARET, STCARET_CREATE, MAKELPARAM(1, 1));
   UpdateWindow(s->hwnd);
   return true;
 }
@@ -116,10 +119,10 @@ double Feed(Screen* s, const std::string& stream, long long bytes) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void Throughput(const char* label, bool pixels) {
+void Throughput(const char* label, bool pixels, bool caret) {
   if (!pixels) plat::testing::SetGdiRecorder([](const plat::testing::GdiRecord&) {}, false);
   Screen s;
-  if (!MakeScreen(&s, 24, 80)) {
+  if (!MakeScreen(&s, 24, 80, caret)) {
     std::printf("%s: no screen\n", label);
     return;
   }
@@ -203,8 +206,14 @@ int main(int argc, char** argv) {
   // Children first, before this process has a toolkit of its own.
   long base = 0, small = 0, large = 0;
   if (wanted('c')) base = Resident(0, 0), small = Resident(24, 80), large = Resident(50, 132);
-  if (wanted('a')) Throughput("(a) 24 x 80, pixels, jump scroll", true);
-  if (wanted('b')) Throughput("(b) 24 x 80, recorder without pixels", false);
+  if (wanted('a')) {
+    Throughput("(a) 24 x 80, pixels, jump scroll", true, true);
+    Throughput("    the same without a caret", true, false);
+  }
+  if (wanted('b')) {
+    Throughput("(b) 24 x 80, recorder without pixels", false, true);
+    Throughput("    the same without a caret", false, false);
+  }
   if (wanted('d')) SmoothScroll();
   if (wanted('c')) {
     std::printf("%-44s %7.1f MB  (an empty top-level window alone: %.1f MB)\n", "(c) peak resident, 24 x 80",

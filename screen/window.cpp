@@ -123,8 +123,7 @@ LRESULT CaretMessage(SCREENINFO* s, WPARAM code, LPARAM lParam) {
       CreateScreenCaret(s, LOWORD(lParam) != 0, HIWORD(lParam) != 0);
       break;
     case STCARET_DESTROY:
-      HideCaret(s->hwndScreen);
-      DestroyCaret();
+      if (HideCaret(s->hwndScreen)) DestroyCaret();  // never another window's caret
       break;
     case STCARET_HIDE:
       HideCaret(s->hwndScreen);

@@ -1,7 +1,7 @@
 // Writes the program's KERMIT icon for the desktop's icon theme:
-//   iconexport OUTDIR
-// makes OUTDIR/<N>x<N>/apps/tarvek.png for every size of the hicolor theme
-// and OUTDIR/scalable/apps/tarvek.svg. The icon is pixel art, so the PNGs are
+//   iconexport OUTDIR SIZE...
+// makes OUTDIR/<N>x<N>/apps/tarvek.png for every SIZE N (the build passes
+// the sizes of the hicolor theme) and OUTDIR/scalable/apps/tarvek.svg. The icon is pixel art, so the PNGs are
 // scaled nearest-neighbour (no blurred edges) and the SVG is the very same
 // drawing: one rectangle per run of equal opaque pixels in a row.
 #include <QColor>
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "plat/resources.h"
 #include "plat/user.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr const char* kName = "tarvek";
 
 // The program's icon, as the program itself loads it. LoadIcon's handle is
@@ -94,13 +94,25 @@ bool WriteSvg(const IconResource& icon, const QString& outDir) {
   return out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
 }
 
+// A size argument: a whole number of pixels, 1 to 1024.
+int SizeOf(const char* arg) {
+  char* end = nullptr;
+  long n = std::strtol(arg, &end, 10);
+  return end != arg && *end == '\0' && n >= 1 && n <= 1024 ? static_cast<int>(n) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: iconexport OUTDIR\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: iconexport OUTDIR SIZE...\n");
     return 2;
   }
+  for (int i = 2; i < argc; ++i)
+    if (!SizeOf(argv[i])) {
+      std::fprintf(stderr, "iconexport: not a size: %s\n", argv[i]);
+      return 2;
+    }
   const IconResource* icon = ProgramIcon();
   if (!icon) {
     std::fprintf(stderr, "iconexport: the program has no KERMIT icon\n");
@@ -108,7 +120,7 @@ int main(int argc, char** argv) {
   }
   QString outDir = QString::fromLocal8Bit(argv[1]);
   bool ok = true;
-  for (int size : kSizes) ok = WritePng(*icon, outDir, size) && ok;
+  for (int i = 2; i < argc; ++i) ok = WritePng(*icon, outDir, SizeOf(argv[i])) && ok;
   ok = WriteSvg(*icon, outDir) && ok;
   return ok ? 0 : 1;
 }

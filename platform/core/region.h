@@ -36,11 +36,13 @@ class Region {
     if (rectEmpty(r)) return;
     for (const RECT& o : rects_)
       if (rectContains(o, r)) return;
-    std::vector<RECT> kept;
-    for (const RECT& o : rects_)
-      if (!rectContains(r, o)) kept.push_back(o);
-    kept.push_back(r);
-    rects_.swap(kept);
+    // Drop what the new rectangle covers, in place (this runs for every
+    // drawing operation, so it must not allocate).
+    size_t n = 0;
+    for (size_t i = 0; i < rects_.size(); ++i)
+      if (!rectContains(r, rects_[i])) rects_[n++] = rects_[i];
+    rects_.resize(n);
+    rects_.push_back(r);
     if (rects_.size() > 16) {
       RECT b = bounds();
       rects_.assign(1, b);

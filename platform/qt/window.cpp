@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <map>
+
 #include "core/backend.h"
 #include "core/caret.h"
 #include "qt/app.h"
@@ -379,19 +381,19 @@ void raiseWindow(Window* w) {
 }
 
 void caretChanged(Window* owner) {
-  QWidget* x = plat::qt::widgetOf(owner);
-  if (!x) return;
-  // The caret moves seldom compared with drawing; repainting its old and new
-  // places is done by repainting a band around it.
+  // The caret is drawn over the store when the widget paints; its old and
+  // new places are damage like any other and are flushed with the store's
+  // own changes (at most about 60 times a second), so hiding and showing it
+  // around every drawing operation costs a rectangle union.
   const CaretState& c = caretState();
-  static QRect last;
-  QRect now;
-  if (c.owner == owner) {
-    RECT r = c.rect();
-    now = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  }
-  x->update(last.united(now).adjusted(-1, -1, 1, 1));
-  last = now;
+  static std::map<Window*, RECT> last;
+  RECT now{0, 0, 0, 0};
+  if (c.owner == owner) now = c.rect();
+  RECT& before = last[owner];
+  RECT u = plat::rectUnion(before, now);
+  before = now;
+  if (!plat::rectEmpty(u)) storeChanged(owner, u);
+  if (!c.owner || c.owner != owner) last.erase(owner);
 }
 
 int screenWidth() {
@@ -410,8 +412,11 @@ int screenDepth() {
   return s ? s->depth() : 24;
 }
 UINT caretBlinkTime() {
-  plat::qt::ensureApp();
-  int t = QApplication::cursorFlashTime();
+  // Asked at every show of the caret: the desktop's setting is read once.
+  static int t = [] {
+    plat::qt::ensureApp();
+    return QApplication::cursorFlashTime();
+  }();
   return t > 0 ? static_cast<UINT>(t / 2) : 0;
 }
 void beep() {

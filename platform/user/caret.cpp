@@ -2,6 +2,8 @@
 // a count, blinking at the desktop's rate.
 #include "core/caret.h"
 
+#include <chrono>
+
 #include "core/backend.h"
 #include "core/eventloop.h"
 #include "core/input.h"
@@ -11,34 +13,56 @@ namespace plat {
 namespace {
 
 CaretState caret;
+
+// One blink timer at a time. Hiding and showing the caret around every
+// drawing operation must cost next to nothing, so they do not touch the
+// timer: a show only restarts the blink phase, and the timer looks at the
+// phase when it fires.
+using Clock = std::chrono::steady_clock;
 int blinkTimer = 0;
+Clock::time_point phaseStart;
 
 void changed(Window* w) {
   if (w && fromHandle(w->handle)) backend::caretChanged(w);
 }
 
-void stopBlink() {
-  if (blinkTimer) loop::cancelTimer(blinkTimer);
-  blinkTimer = 0;
+void tick();
+
+void scheduleTick(std::chrono::milliseconds wait) {
+  if (blinkTimer) return;
+  blinkTimer = loop::addTimer(static_cast<int>(wait.count()), tick);
 }
 
-void scheduleBlink() {
-  stopBlink();
+void tick() {
+  blinkTimer = 0;
   UINT t = backend::caretBlinkTime();
-  if (t == 0 || !caret.owner || caret.hideCount != 0) return;  // 0: the desktop says "do not blink"
-  blinkTimer = loop::addTimer(static_cast<int>(t), [] {
-    blinkTimer = 0;
-    caret.blinkOn = !caret.blinkOn;
-    changed(caret.owner);
-    scheduleBlink();
-  });
+  if (t == 0 || !caret.owner || caret.hideCount != 0) return;  // stopped: the next show restarts it
+  auto period = std::chrono::milliseconds(t);
+  auto due = phaseStart + period;
+  auto now = Clock::now();
+  if (now < due) {
+    scheduleTick(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+    return;
+  }
+  caret.blinkOn = !caret.blinkOn;
+  phaseStart = now;
+  changed(caret.owner);
+  scheduleTick(period);
 }
 
 // Shows the caret solid at once and restarts the blink, as after a move.
 void restartBlink() {
+  bool wasOn = caret.blinkOn;
   caret.blinkOn = true;
-  changed(caret.owner);
-  scheduleBlink();
+  phaseStart = Clock::now();
+  if (!wasOn) changed(caret.owner);
+  UINT t = backend::caretBlinkTime();
+  if (t) scheduleTick(std::chrono::milliseconds(t));
+}
+
+void stopBlink() {
+  if (blinkTimer) loop::cancelTimer(blinkTimer);
+  blinkTimer = 0;
 }
 
 }  // namespace
@@ -81,10 +105,13 @@ BOOL DestroyCaret() {
 BOOL SetCaretPos(int x, int y) {
   if (!caret.owner) return FALSE;
   if (x == caret.x && y == caret.y) return TRUE;
-  changed(caret.owner);  // the old place
+  bool drawn = caret.drawn();
   caret.x = x;
   caret.y = y;
-  if (caret.hideCount == 0) restartBlink(); else changed(caret.owner);
+  if (caret.hideCount == 0) {
+    if (drawn) changed(caret.owner);  // the old place and the new one
+    restartBlink();
+  }
   return TRUE;
 }
 
@@ -97,11 +124,7 @@ BOOL GetCaretPos(POINT* pt) {
 
 BOOL HideCaret(HWND hwnd) {
   if (!caret.owner || (hwnd && caret.owner->handle != hwnd)) return FALSE;
-  ++caret.hideCount;
-  if (caret.hideCount == 1) {
-    stopBlink();
-    changed(caret.owner);
-  }
+  if (++caret.hideCount == 1 && caret.blinkOn) changed(caret.owner);
   return TRUE;
 }
 

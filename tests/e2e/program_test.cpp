@@ -1,6 +1,9 @@
 // The whole program on a pseudo-terminal: opening the port (and the
 // questions when it fails), host output on the screen, typing to the host,
 // the Scroll Lock pause, the Local line state and closing.
+#include <ostream>
+#include <string>
+
 #include "plat/testing.h"
 #include "program_fixture.h"
 #include "shell/shell.h"
@@ -83,19 +86,37 @@ TEST_F(ProgramTest, HostBytesAppearOnTheScreen) {
   });
 }
 
-TEST_F(ProgramTest, TypedCharactersReachTheHost) {
+struct TypingCase {
+  const char* name;
+  const char* tarvek;
+  const char* shown;  // row 0 after typing
+};
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+
+const TypingCase kTypingCases[] = {
+    {"NoEcho", "LocalEcho=0\n", ""},
+    {"LocalEcho", "LocalEcho=1\n", "ls -l"},
+};
+
+class TypingTest : public ProgramTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TypingTest, TypedCharactersReachTheHost) {
+  const TypingCase c = GetParam();
   InChild([&] {
     Pty host;
-    WriteProfile(Com1(host));
+    WriteProfile(Com1(host), c.tarvek);
     RunTarvek([&] {
       plat::testing::SendText(shell.hwndMain, "ls -l\r");
       EXPECT_TRUE(PumpUntil([&] { return host.received() == "ls -l\r"; }))
           << "the host got \"" << host.received() << "\"";
-      EXPECT_EQ(ScreenRow(0), "");  // no local echo
+      EXPECT_TRUE(PumpUntil([&] { return ScreenRow(0) == c.shown; })) << ScreenRow(0);
       Close();
     });
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Line, TypingTest, ::testing::ValuesIn(kTypingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, ScrollLockStopsReadingUntilPressedAgain) {
   InChild([&] {
@@ -143,6 +164,22 @@ TEST_F(ProgramTest, ClosingClosesThePort) {
       Close();
     });
     EXPECT_TRUE(host.hungUp());
+  });
+}
+
+TEST_F(ProgramTest, EndOfSessionClosesThePort) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host));
+    RunTarvek([&] {
+      EXPECT_EQ(SendMessage(shell.hwndMain, WM_QUERYENDSESSION, 0, 0), 1);
+      SendMessage(shell.hwndMain, WM_ENDSESSION, 0, 0);  // the session goes on
+      EXPECT_FALSE(host.hungUp());
+      SendMessage(shell.hwndMain, WM_ENDSESSION, 1, 0);
+      EXPECT_TRUE(host.hungUp());
+      EXPECT_EQ(shell.commId, NO_PORT);
+      Close();
+    });
   });
 }
 

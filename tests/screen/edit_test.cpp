@@ -311,6 +311,17 @@ TEST_F(ScreenTest, ACreatedScreenStartsBlankWithTheEightyColumnFont) {
   EXPECT_EQ(info.hbrBackground, nullptr);
 }
 
+TEST_F(ScreenTest, AFaceThatIsNotInstalledKeepsItsNameAndGetsSomeFixedFont) {
+  Make(24, 80, "No Such Face");
+  EXPECT_STREQ(info.logFont.lfFaceName, "No Such Face");
+  EXPECT_EQ(info.logFont.lfWidth, 8);
+  EXPECT_EQ(info.logFont.lfHeight, 13);
+  EXPECT_EQ(info.cxChar, 8);
+  EXPECT_EQ(info.cyChar, 15);
+  Run({Write("works")});
+  EXPECT_EQ(Text(0), "works");
+}
+
 TEST_F(ScreenTest, CreationFailsWithoutMemory) {
   HWND parent = CreateWindow("ScreenTestTop", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                              GetProgramInstance(), nullptr);

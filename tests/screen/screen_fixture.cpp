@@ -43,7 +43,7 @@ std::ostream& operator<<(std::ostream& o, const Rect& r) {
   return o << "(" << r.left << "," << r.top << "," << r.right << "," << r.bottom << ")";
 }
 
-void ScreenTest::Make(int rows, int cols) {
+void ScreenTest::Make(int rows, int cols, const char* face) {
   if (top) TearDown();
   RegisterTopClass();
   top = CreateWindow("ScreenTestTop", "screen", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900, nullptr,
@@ -52,7 +52,7 @@ void ScreenTest::Make(int rows, int cols) {
   info = SCREENINFO{};
   HINSTANCE inst = GetProgramInstance();
   hwnd = CreateScreenWindow(inst, classRegistered ? inst : nullptr, top, &info, kText, kBack, 0, 0,
-                            rows, cols, 1, "Courier", 8, 13, 5, 10);
+                            rows, cols, 1, face, 8, 13, 5, 10);
   ASSERT_TRUE(hwnd);
   classRegistered = true;
   ShowWindow(top, SW_SHOW);

@@ -51,8 +51,8 @@ class ScreenTest : public ::testing::Test {
   void SetUp() override { Make(24, 80); }
   void TearDown() override;
 
-  // A new screen of rows × cols with the default fonts, sized to fit.
-  void Make(int rows, int cols);
+  // A new screen of rows × cols with the default font sizes, sized to fit.
+  void Make(int rows, int cols, const char* face = "Courier");
   LRESULT Run(const std::vector<Step>& steps);
   LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Resize(int width, int height) { return Send(STM_RESIZE, 0, MAKELPARAM(width, height)); }

@@ -179,6 +179,9 @@ TEST_F(ScreenTest, AnotherWindowsCaretIsLeftAlone) {
   GetCaretPos(&pt);
   EXPECT_EQ(pt.x, 3);
   EXPECT_EQ(pt.y, 4);
+  Send(STM_CARET, STCARET_DESTROY, 0);
+  RECT rc;
+  EXPECT_TRUE(plat::testing::GetCaretRect(&rc));
   DestroyCaret();
 }
 

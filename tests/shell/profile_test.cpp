@@ -1,6 +1,7 @@
 // Loading section [Tarvek]: defaults, the rule of every key, the colour
 // rule, the display-dependent font height and the key list.
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct LoadCase {
   INT16 screenHeight;
   std::vector<Expect> expect;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 
 const LoadCase kCases[] = {
     {"empty section gives the defaults", "", 24, 768,

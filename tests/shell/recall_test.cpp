@@ -1,21 +1,26 @@
 // Recall Saved Setup and the save pattern of the setup dialogs.
+#include <ostream>
+
 #include "shell_fixture.h"
 
 namespace {
 
 struct RecallCase {
+  const char* name;
   const char* lines;
   PUMPPROC pump;
   UINT16 lineState;
 };
+void PrintTo(const RecallCase& c, std::ostream* os) { *os << c.name; }
+
 
 const RecallCase kRecallCases[] = {
-    {"LocalMode=1\nLocalEcho=1\nAutoLFCR=1\nTextColor=2\nScreenColor=4\nReverseVideo=1\n"
+    {"Local", "LocalMode=1\nLocalEcho=1\nAutoLFCR=1\nTextColor=2\nScreenColor=4\nReverseVideo=1\n"
      "BlockCursor=1\nBreakEnabled=0\nBkspIsDelete=1\nTermType=52\n",
      BlockingPump, LS_ECHO},
-    {"LocalMode=0\nLocalEcho=1\nAutoAnswerback=1\nCursorKeys=1\nAltKeypad=1\nWarningBell=0\n",
+    {"LineWithEcho", "LocalMode=0\nLocalEcho=1\nAutoAnswerback=1\nCursorKeys=1\nAltKeypad=1\nWarningBell=0\n",
      PollingPump, LS_SEND | LS_ECHO},
-    {"LocalMode=0\nLocalEcho=0\n", PollingPump, LS_SEND},
+    {"Line", "LocalMode=0\nLocalEcho=0\n", PollingPump, LS_SEND},
 };
 
 class RecallTest : public ShellTest, public ::testing::WithParamInterface<RecallCase> {};
@@ -56,7 +61,8 @@ TEST_P(RecallTest, RestoresTheSavedValuesAfterUnsavedChanges) {
   EXPECT_NE(shell.hbrMain, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, RecallTest, ::testing::ValuesIn(kRecallCases));
+INSTANTIATE_TEST_SUITE_P(Settings, RecallTest, ::testing::ValuesIn(kRecallCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, RecallDoesNotReadTheProfile) {
   load("Rows=30\nColumns=80\nBaudrate=9600\n");
