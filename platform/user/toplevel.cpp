@@ -64,10 +64,9 @@ void showTopLevel(Window* w, int cmd) {
 }
 
 void clientSizeChanged(Window* w, int sizeType) {
-  if (sizeType != SIZE_MINIMIZED) {
-    if (!w->cls->predefined) surfaceResized(w);
-    InvalidateRect(w->handle, nullptr, TRUE);
-  }
+  // A minimised window is painted too (it draws its icon), as on the original.
+  if (sizeType != SIZE_MINIMIZED && !w->cls->predefined) surfaceResized(w);
+  InvalidateRect(w->handle, nullptr, TRUE);
   LPARAM size = sizeType == SIZE_MINIMIZED
                     ? MAKELPARAM(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))
                     : MAKELPARAM(w->w, w->h);
