@@ -6,15 +6,17 @@
 # same tree, its dependencies computed by dpkg-shlibdeps.
 #
 # Meant to be included by the top CMakeLists.txt after the program's targets
-# exist. Included earlier (CMAKE_PROJECT_tarvek_INCLUDE runs right after
-# project()), it puts itself off to the end of the top directory.
+# exist. Included earlier (right after project(), or through
+# CMAKE_PROJECT_tarvek_INCLUDE), it puts itself off to the end of the top
+# directory.
 if(NOT TARGET tarvek)
   get_property(_tarvek_install_deferred GLOBAL PROPERTY TARVEK_INSTALL_DEFERRED)
   if(_tarvek_install_deferred)
     message(FATAL_ERROR "packaging/Install.cmake: there is no tarvek target to install")
   endif()
   set_property(GLOBAL PROPERTY TARVEK_INSTALL_DEFERRED TRUE)
-  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL include "${CMAKE_SOURCE_DIR}/packaging/Install.cmake")
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
+    CALL include "${CMAKE_SOURCE_DIR}/packaging/Install.cmake")
   return()
 endif()
 include_guard(GLOBAL)
@@ -62,7 +64,7 @@ else()
   set(_man_page ${TARVEK_STAGE_DIR}/man/tarvek.1)
 endif()
 
-add_custom_target(install_files ALL DEPENDS ${_icon_files} ${_man_page})
+add_custom_target(packaging_files ALL DEPENDS ${_icon_files} ${_man_page})
 
 # ---- What is installed ---------------------------------------------------
 install(TARGETS tarvek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,9 +1,10 @@
 // Writes the program's KERMIT icon for the desktop's icon theme:
 //   iconexport OUTDIR SIZE...
 // makes OUTDIR/<N>x<N>/apps/tarvek.png for every SIZE N (the build passes
-// the sizes of the hicolor theme) and OUTDIR/scalable/apps/tarvek.svg. The icon is pixel art, so the PNGs are
-// scaled nearest-neighbour (no blurred edges) and the SVG is the very same
-// drawing: one rectangle per run of equal opaque pixels in a row.
+// the sizes of the hicolor theme) and OUTDIR/scalable/apps/tarvek.svg. The
+// icon is pixel art, so the PNGs are scaled nearest-neighbour (no blurred
+// edges) and the SVG is the very same drawing: one rectangle per run of equal
+// opaque pixels in a row.
 #include <QColor>
 #include <QDir>
 #include <QFile>

@@ -135,7 +135,7 @@ QSize TopFrame::frameExtra() const {
 }
 
 void TopFrame::layoutChildren() {
-  if (laying || !win) return;
+  if (laying || !win || !ready) return;
   laying = true;
   int top = 0;
   if (bar) {
@@ -247,9 +247,12 @@ void createNative(Window* w) {
     if (QWidget* o = plat::qt::frameWidgetOf(w->owner)) {
       f->setParent(o, Qt::Window);
     }
+  // The client size asked for is the window's: the frame is made around it
+  // once the menu bar is there, and only then may its layout report sizes.
   if (w->menu) applyMenuBar(w);
   QSize extra = f->frameExtra();
   f->setGeometry(w->x, w->y, w->w + extra.width(), w->h + extra.height());
+  f->ready = true;
   f->layoutChildren();
 }
 

@@ -31,6 +31,7 @@ class TopFrame : public QWidget {
   QScrollBar* hbar = nullptr;
   QScrollBar* vbar = nullptr;
   bool laying = false;
+  bool ready = false;  // the first geometry has been set
   void layoutChildren();
   QSize frameExtra() const;  // size of the frame around the client area
 
