@@ -238,7 +238,7 @@ BOOL RegisterScreenClass(HINSTANCE hInstance) {
   wc.cbWndExtra = 2;
   wc.hInstance = hInstance;
   wc.hIcon = nullptr;
-  wc.hCursor = nullptr;  // the standard arrow
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = nullptr;
   wc.lpszMenuName = nullptr;
   wc.lpszClassName = kClassName;

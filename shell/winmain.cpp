@@ -22,7 +22,7 @@ BOOL RegisterMainClass(HINSTANCE hInstance) {
   wc.cbWndExtra = 2;
   wc.hInstance = hInstance;
   wc.hIcon = nullptr;  // the window draws its minimised image itself
-  wc.hCursor = nullptr;  // the standard arrow
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = nullptr;  // the window erases its own background
   wc.lpszMenuName = shell.productName;
   wc.lpszClassName = shell.productName;

@@ -88,3 +88,8 @@ int LoadString(HINSTANCE, UINT id, LPSTR buf, int size) {
 HICON LoadIcon(HINSTANCE, LPCSTR name) {
   return reinterpret_cast<HICON>(const_cast<IconResource*>(plat::res::findIcon(name)));
 }
+
+HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
+  // Only the system's arrow exists; the toolkit shows the desktop's pointer.
+  return name == IDC_ARROW ? reinterpret_cast<HCURSOR>(uintptr_t{32512}) : nullptr;
+}

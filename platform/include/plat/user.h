@@ -366,6 +366,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, MSG* msg);
 // ---- Strings, icons, system metrics ------------------------------------------
 int LoadString(HINSTANCE inst, UINT id, LPSTR buf, int size);  // length copied, 0 when absent
 HICON LoadIcon(HINSTANCE inst, LPCSTR name);
+// The standard cursors (IDC_ARROW): the desktop's own pointer is used.
+HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
