@@ -64,6 +64,7 @@ QRect qrect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bot
 void flushNow() {
   flushTimer().stop();
   sinceFlush().start();
+  resolveCaretDamage();
   std::vector<HWND> list;
   list.swap(pending());
   for (HWND h : list) {
@@ -108,6 +109,8 @@ void assemble(Surface& s, Presented& p) {
 
 }  // namespace
 
+void requestFlush() { scheduleFlush(); }
+
 void paintStore(Window* w, QPainter& p, const QRect& rect) {
   if (!w || !w->surface || w->surface->width <= 0 || w->surface->height <= 0) return;
   Surface& s = *w->surface;
@@ -136,6 +139,7 @@ void storeChanged(Window* w, const RECT& rc) {
 }
 
 void flushStores() {
+  qt::resolveCaretDamage();
   if (!qt::pending().empty()) qt::flushNow();
 }
 

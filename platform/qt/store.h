@@ -17,4 +17,11 @@ namespace plat::qt {
 // assembled into the presentation image first.
 void paintStore(plat::Window* w, QPainter& p, const QRect& rect);
 
+// Asks for a flush at the next opportunity (at most about 60 a second).
+void requestFlush();
+
+// Turns the caret's changes since the last flush into damage (the caret is
+// drawn over the store when the widget paints); defined with the widgets.
+void resolveCaretDamage();
+
 }  // namespace plat::qt

@@ -10,8 +10,6 @@
 #include <QScreen>
 #include <QStyle>
 
-#include <map>
-
 #include "core/backend.h"
 #include "core/caret.h"
 #include "qt/app.h"
@@ -58,6 +56,29 @@ plat::Window* windowOfWidget(const QWidget* widget) {
     if (v.isValid()) return plat::fromHandle(HWND_FROM_WORD(v.toULongLong()));
   }
   return nullptr;
+}
+
+// ---- The caret on the screen ------------------------------------------------------
+
+bool caretDirty = false;
+namespace {
+HWND presentedOwner = nullptr;  // where the caret was last presented, and how
+RECT presentedRect{0, 0, 0, 0};
+}  // namespace
+
+void resolveCaretDamage() {
+  if (!caretDirty) return;
+  caretDirty = false;
+  const CaretState& c = caretState();
+  HWND owner = c.drawn() ? c.owner->handle : nullptr;
+  RECT now = c.drawn() ? c.rect() : RECT{0, 0, 0, 0};
+  if (owner == presentedOwner && now.left == presentedRect.left && now.top == presentedRect.top &&
+      now.right == presentedRect.right && now.bottom == presentedRect.bottom)
+    return;
+  if (plat::Window* old = plat::fromHandle(presentedOwner)) backend::storeChanged(old, presentedRect);
+  if (owner) backend::storeChanged(c.owner, now);
+  presentedOwner = owner;
+  presentedRect = now;
 }
 
 // ---- StoreWidget -------------------------------------------------------------
@@ -383,20 +404,11 @@ void raiseWindow(Window* w) {
   if (QWidget* x = plat::qt::frameWidgetOf(w)) x->raise();
 }
 
-void caretChanged(Window* owner) {
-  // The caret is drawn over the store when the widget paints; its old and
-  // new places are damage like any other and are flushed with the store's
-  // own changes (at most about 60 times a second), so hiding and showing it
-  // around every drawing operation costs a rectangle union.
-  const CaretState& c = caretState();
-  static std::map<Window*, RECT> last;
-  RECT now{0, 0, 0, 0};
-  if (c.owner == owner) now = c.rect();
-  RECT& before = last[owner];
-  RECT u = plat::rectUnion(before, now);
-  before = now;
-  if (!plat::rectEmpty(u)) storeChanged(owner, u);
-  if (!c.owner || c.owner != owner) last.erase(owner);
+void caretChanged(Window*) {
+  // Hiding and showing the caret around every drawing operation only marks
+  // it; the flush compares what is on the screen with what should be.
+  plat::qt::caretDirty = true;
+  plat::qt::requestFlush();
 }
 
 int screenWidth() {
