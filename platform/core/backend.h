@@ -67,3 +67,9 @@ void setClipboardText(const std::string& bytes);
 // Reported by the toolkit: the desktop clipboard changed (any program).
 void clipboardChanged();
 }  // namespace plat::backend
+
+namespace plat::backend {
+// The icon the desktop shows for the program's windows (task bar, window
+// list): the first icon the program registered.
+void setProgramIcon(int width, int height, const uint32_t* argb);
+}  // namespace plat::backend

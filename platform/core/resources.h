@@ -12,6 +12,8 @@ const DialogResource* findDialog(LPCSTR name);
 const IconResource* findIcon(LPCSTR name);
 const char* findString(UINT id);  // null when absent
 
+bool anyIcon();  // whether any table registered so far has an icon
+
 // An icon handle's resource (LoadIcon's handles point at the resource).
 const IconResource* iconOf(HICON icon);
 

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
@@ -434,6 +437,12 @@ UINT caretBlinkTime() {
   }();
   return t > 0 ? static_cast<UINT>(t / 2) : 0;
 }
+void setProgramIcon(int width, int height, const uint32_t* argb) {
+  plat::qt::ensureApp();
+  QImage img(reinterpret_cast<const uchar*>(argb), width, height, width * 4, QImage::Format_ARGB32);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(img.copy())));
+}
+
 void beep() {
   plat::qt::ensureApp();
   QApplication::beep();

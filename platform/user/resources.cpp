@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "core/backend.h"
 #include "plat/user.h"
 
 namespace plat::res {
@@ -57,6 +58,12 @@ const char* findString(UINT id) {
       if (t->strings[i].id == id) return t->strings[i].text;
   return nullptr;
 }
+bool anyIcon() {
+  for (auto* t : tables())
+    if (t->iconCount > 0) return true;
+  return false;
+}
+
 const IconResource* iconOf(HICON icon) {
   auto* r = reinterpret_cast<const IconResource*>(icon);
   for (auto* t : tables())
@@ -68,7 +75,13 @@ const IconResource* iconOf(HICON icon) {
 }  // namespace plat::res
 
 void RegisterResources(HINSTANCE, const ResourceTable* table) {
-  if (table) plat::res::tables().push_back(table);
+  if (!table) return;
+  bool hadIcon = plat::res::anyIcon();
+  plat::res::tables().push_back(table);
+  if (!hadIcon && table->iconCount > 0) {
+    const IconResource& i = table->icons[0];
+    plat::backend::setProgramIcon(i.width, i.height, i.pixels);
+  }
 }
 
 int LoadString(HINSTANCE, UINT id, LPSTR buf, int size) {
