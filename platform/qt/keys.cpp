@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/backend.h"
+#include "core/keyboard.h"
 #include "plat/testing.h"
 #include "qt/charset.h"
 #include "qt/native.h"
@@ -152,7 +153,10 @@ bool keyToggled(int vk) {
 
 namespace plat::testing {
 
-void SetNumLock(bool on) { plat::qt::numLock = on; }
+void SetNumLock(bool on) {
+  plat::qt::numLock = on;
+  plat::keyboard::useSnapshot(plat::keyboard::snapshot());  // as if a key had been taken
+}
 
 // Builds the key event a keyboard would make for a virtual key and sends it
 // to the window's frame, press and release.

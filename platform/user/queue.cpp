@@ -8,6 +8,7 @@
 #include "core/backend.h"
 #include "core/eventloop.h"
 #include "core/input.h"
+#include "core/keyboard.h"
 #include "core/modal.h"
 #include "core/window.h"
 #include "plat/testing.h"
@@ -33,6 +34,16 @@ std::map<DWORD, int>& keyChars() {
   static std::map<DWORD, int> m;
   return m;
 }
+
+// The keyboard state each queued key message was made in. When the program
+// takes a key message from the queue, that state becomes what GetKeyState
+// reports, so that keys typed in a burst keep their own Shift and Ctrl.
+std::map<DWORD, unsigned>& keyStates() {
+  static std::map<DWORD, unsigned> m;
+  return m;
+}
+
+bool isKeyMessage(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
 
 bool matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
   if (filter && m.hwnd != filter) return false;
@@ -64,7 +75,16 @@ bool takeFromQueue(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
   for (auto it = posted.begin(); it != posted.end(); ++it) {
     if (!matches(*it, filter, lo, hi)) continue;
     *msg = *it;
-    if (remove) posted.erase(it);
+    if (remove) {
+      posted.erase(it);
+      if (isKeyMessage(msg->message)) {
+        auto k = keyStates().find(msg->time);
+        if (k != keyStates().end()) {
+          keyboard::useSnapshot(k->second);
+          keyStates().erase(k);
+        }
+      }
+    }
     return true;
   }
   if (quitPending && inRange(WM_QUIT, lo, hi)) {
@@ -95,6 +115,7 @@ bool takeFromQueue(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
 void postNativeKey(Window* target, UINT message, WPARAM vk, LPARAM lParam, int ch) {
   MSG m{target->handle, message, vk, lParam, ++serial, {0, 0}};
   if (ch >= 0) keyChars()[m.time] = ch;
+  keyStates()[m.time] = keyboard::snapshot();
   posted.push_back(m);
 }
 
