@@ -64,6 +64,7 @@ plat::Window* windowOfWidget(const QWidget* widget) {
 // ---- The caret on the screen ------------------------------------------------------
 
 bool caretDirty = false;
+QImage programIcon;
 namespace {
 HWND presentedOwner = nullptr;  // where the caret was last presented, and how
 RECT presentedRect{0, 0, 0, 0};
@@ -242,6 +243,8 @@ static QWidget* containerOf(plat::Window* parent) { return plat::qt::widgetOf(pa
 
 void createNative(Window* w) {
   plat::qt::ensureApp();
+  if (!plat::qt::programIcon.isNull() && QApplication::windowIcon().isNull())
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(plat::qt::programIcon)));
   w->native = new NativeWindow();
   NativeData& d = w->native->d;
   if (w->cls->predefined) {
@@ -438,9 +441,11 @@ UINT caretBlinkTime() {
   return t > 0 ? static_cast<UINT>(t / 2) : 0;
 }
 void setProgramIcon(int width, int height, const uint32_t* argb) {
-  plat::qt::ensureApp();
-  QImage img(reinterpret_cast<const uchar*>(argb), width, height, width * 4, QImage::Format_ARGB32);
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(img.copy())));
+  // Registering resources must not start the toolkit (tools read them
+  // without a display): the icon is applied when the first window is made.
+  plat::qt::programIcon = QImage(reinterpret_cast<const uchar*>(argb), width, height, width * 4,
+                                 QImage::Format_ARGB32)
+                              .copy();
 }
 
 void beep() {
