@@ -3,12 +3,21 @@
 
 #include "resources/tables.h"
 
+// The Kermit subsystem's own tables (resources/kermit_*.cpp).
+extern const MenuResource kKermitMenus[];
+extern const int kKermitMenuCount;
+extern const StringResource kKermitStrings[];
+extern const int kKermitStringCount;
+
 void RegisterProgramResources(HINSTANCE hInstance) {
   static const ResourceTable table = {kMenus,   kMenuCount, kAccelerators, kAcceleratorCount,
                                       nullptr,  0,          kStrings,      kStringCount,
                                       kIcons,   kIconCount};
+  static const ResourceTable kermit = {kKermitMenus, kKermitMenuCount, nullptr, 0, nullptr, 0,
+                                       kKermitStrings, kKermitStringCount, nullptr, 0};
   static bool registered = false;
   if (registered) return;
   registered = true;
   RegisterResources(hInstance, &table);
+  RegisterResources(hInstance, &kermit);
 }

@@ -1,33 +1,141 @@
-// The command dispatcher and typed characters, for now only what the line
-// needs: Clear Comm Port, Break, long Break and Recall Saved Setup. Every
-// number it does not know goes to the key translator.
+// The command dispatcher: one table from command numbers to what they do.
+// Menu items run their dialogs or the shell's line and setup commands; F5
+// breaks the line; the programmable function keys send their strings; every
+// other number (cursor, editing and keypad keys, PF1..PF4, F10) is the
+// terminal's and goes to the active key translator.
 #include "shell/commands.h"
 
 #include "emulation/emulator.h"
+#include "shell/pastelog.h"
 #include "shell/serial.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
+namespace {
+
+struct COMMAND;
+typedef void (*COMMANDPROC)(HWND hwnd, const COMMAND& entry, WORD command);
+
+// Commands first..last run `action`. A dialog command also names its
+// template and procedure; a null procedure is a dialog not built yet, and
+// its command does nothing.
+struct COMMAND {
+  WORD first, last;
+  COMMANDPROC action;
+  int dialogTemplate = 0;
+  DLGPROC dialogProc = nullptr;
+};
+
+int RunEntryDialog(HWND hwnd, const COMMAND& entry) {
+  if (!entry.dialogProc) return 0;
+  return RunDialog(hwnd, entry.dialogProc, entry.dialogTemplate);
+}
+
+// Dialog results are of no interest, except the Log file dialog's.
+void Dialog(HWND hwnd, const COMMAND& entry, WORD) { RunEntryDialog(hwnd, entry); }
+
+// The dialog ends with 1 when it opened a log and 0 when cancelled; -1 (it
+// could not be shown) opened nothing either.
+void OpenLog(HWND hwnd, const COMMAND& entry, WORD) {
+  if (RunEntryDialog(hwnd, entry) > 0) ShowLogMenuItem(hwnd, TRUE);
+}
+
+void CloseLogFile(HWND hwnd, const COMMAND&, WORD) {
+  if (shell.logFile > 0) CloseLog();
+  ShowLogMenuItem(hwnd, FALSE);
+}
+
+// The clipboard paste is not built yet: the Paste item does nothing.
+void Paste(HWND, const COMMAND&, WORD) {}
+
+void Recall(HWND hwnd, const COMMAND&, WORD) { RecallSetup(hwnd); }
+void ClearComm(HWND, const COMMAND&, WORD) { ClearCommPort(); }
+void Break(HWND hwnd, const COMMAND&, WORD) { StartBreak(hwnd); }
+void LongBreak(HWND hwnd, const COMMAND&, WORD) { StartLongBreak(hwnd); }
+void Answerback(HWND, const COMMAND&, WORD) { SendAnswerback(); }
+
+void FunctionKeyString(HWND, const COMMAND&, WORD command) {
+  char name[8];
+  if (FunctionKeyName(command, name, sizeof name)) SendProfileString(name);
+}
+
+void ToKeyTranslator(HWND, const COMMAND&, WORD command) { TranslateKey(command); }
+
+// The procedures of the setup dialogs, the Copy lines, Fonts and Log file
+// dialogs and the function-key editor are filled in as those dialogs are
+// built: ABOUTBOXPROC, MINIBOXPROC, MODEMBOXPROC, DISPLAYBOXPROC,
+// GENERALBOXPROC, COPYBOXPROC, EDITFUNCTIONKEYS, LOGFILEBOXPROC,
+// KEYBOARDBOXPROC, FONTSBOXPROC.
+const COMMAND kCommands[] = {
+    {IDM_ABOUT, IDM_ABOUT, Dialog, 1, nullptr},               // ABOUTBOXPROC
+    {IDM_MINISETUP, IDM_MINISETUP, Dialog, 5, nullptr},       // MINIBOXPROC
+    {IDM_MODEM, IDM_MODEM, Dialog, 2, nullptr},               // MODEMBOXPROC
+    {IDM_DISPLAY, IDM_DISPLAY, Dialog, 3, nullptr},           // DISPLAYBOXPROC
+    {IDM_GENERAL, IDM_GENERAL, Dialog, 4, nullptr},           // GENERALBOXPROC
+    {IDM_CLEARCOMM, IDM_CLEARCOMM, ClearComm},
+    {IDM_COPYLINES, IDM_COPYLINES, Dialog, 6, nullptr},       // COPYBOXPROC
+    {IDM_FUNCTIONKEYS, IDM_FUNCTIONKEYS, Dialog, 7, nullptr}, // EDITFUNCTIONKEYS
+    {IDM_LOGOPEN, IDM_LOGOPEN, OpenLog, 8, nullptr},          // LOGFILEBOXPROC
+    {IDM_LOGCLOSE, IDM_LOGCLOSE, CloseLogFile},
+    {IDM_PASTE, IDM_PASTE, Paste},
+    {IDM_RECALL, IDM_RECALL, Recall},
+    {IDM_KEYBOARD, IDM_KEYBOARD, Dialog, 9, nullptr},         // KEYBOARDBOXPROC
+    {IDM_FONTS, IDM_FONTS, Dialog, 10, nullptr},              // FONTSBOXPROC
+
+    // F1..F12: PF1..PF4 and F10 are the terminal's, F5 breaks.
+    {300, 303, ToKeyTranslator},
+    {IDM_BREAK, IDM_BREAK, Break},
+    {305, 308, FunctionKeyString},
+    {309, 309, ToKeyTranslator},
+    {310, 311, FunctionKeyString},
+    // Shift+F1..F12: Shift+F5 is the long break.
+    {320, 323, FunctionKeyString},
+    {IDM_LONGBREAK, IDM_LONGBREAK, LongBreak},
+    {325, 331, FunctionKeyString},
+    // Ctrl+F1..F12: Ctrl+F5 sends the answerback message.
+    {340, 343, FunctionKeyString},
+    {IDM_ANSWERBACK, IDM_ANSWERBACK, Answerback},
+    {345, 351, FunctionKeyString},
+    // Ctrl+Shift+F1..F12 all send strings.
+    {360, 371, FunctionKeyString},
+};
+
+const COMMAND kTerminalKey = {0, 0, ToKeyTranslator};
+
+const COMMAND& Lookup(WORD command) {
+  for (const COMMAND& entry : kCommands)
+    if (command >= entry.first && command <= entry.last) return entry;
+  return kTerminalKey;
+}
+
+}  // namespace
+
 void DoMenuCommand(HWND hwnd, WORD command) {
-  switch (command) {
-    case IDM_CLEARCOMM: ClearCommPort(); break;
-    case IDM_BREAK: StartBreak(hwnd); break;
-    case IDM_LONGBREAK: StartLongBreak(hwnd); break;
-    case IDM_RECALL: RecallSetup(hwnd); break;
-    default:
-      // Menu items whose dialogs do not exist yet do nothing.
-      if (command >= 200) TranslateKey(command);
-      break;
-  }
+  const COMMAND& entry = Lookup(command);
+  entry.action(hwnd, entry, command);
+}
+
+void ShowLogMenuItem(HWND hwnd, BOOL logOpen) {
+  UINT from = logOpen ? IDM_LOGOPEN : IDM_LOGCLOSE;
+  UINT to = logOpen ? IDM_LOGCLOSE : IDM_LOGOPEN;
+  char text[40];
+  LoadString(shell.hInst, logOpen ? 141 : 140, text, sizeof text);
+  if (ModifyMenu(GetMenu(hwnd), from, MF_BYCOMMAND | MF_STRING, to, text)) DrawMenuBar(hwnd);
 }
 
 void SendTypedChar(BYTE ch, int repeatCount) {
+  if (shell.curBkspIsDelete && (ch == 8 || ch == 127)) ch = ch == 8 ? 127 : 8;
+  BOOL addLf = ch == 13 && shell.curAutoLfCr;
   if (repeatCount < 1) repeatCount = 1;
-  BYTE piece[32];
+  // A piece ends once it holds 32 bytes; a line feed after the last
+  // carriage return may make it 33.
+  BYTE piece[33];
   while (repeatCount > 0) {
-    int n = repeatCount < 32 ? repeatCount : 32;
-    for (int i = 0; i < n; ++i) piece[i] = ch;
+    int n = 0;
+    for (; n < 32 && repeatCount > 0; --repeatCount) {
+      piece[n++] = ch;
+      if (addLf) piece[n++] = 10;
+    }
     SendToLine(piece, n);
-    repeatCount -= n;
   }
 }

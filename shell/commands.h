@@ -1,4 +1,5 @@
-// The commands of the menu and the accelerators, and typed characters.
+// The commands of the menu and the accelerators, typed characters, and the
+// strings of the programmable function keys and the answerback message.
 #pragma once
 
 #include "plat/types.h"
@@ -18,9 +19,37 @@
 #define IDM_RECALL 126
 #define IDM_KEYBOARD 128
 #define IDM_FONTS 129
-#define IDM_BREAK 304      // F5
-#define IDM_LONGBREAK 324  // Shift+F5
 
+// Accelerator commands: a key family's base + 20 x modifier group (none,
+// Shift, Ctrl, Ctrl+Shift) + the key's index in its family.
+#define IDK_CURSOR 200    // Up Down Right Left Home End PgUp PgDn Clear Insert Delete
+#define IDK_FUNCTION 300  // F1 .. F12
+#define IDK_KEYPAD 400    // keypad 0 .. 9, +, -, ., *
+#define IDK_GROUP 20
+#define IDM_BREAK 304       // F5
+#define IDM_LONGBREAK 324   // Shift+F5
+#define IDM_ANSWERBACK 344  // Ctrl+F5
+
+// Runs the menu command or accelerator `command`; every number it does not
+// handle itself goes to the active key translator.
 void DoMenuCommand(HWND hwnd, WORD command);
-// Sends a typed character `repeatCount` times (at least once).
+
+// Sends a typed character `repeatCount` times (at least once), with the
+// Backspace/Delete exchange and, in new-line mode, a line feed after each
+// carriage return; in pieces of at most 33 bytes.
 void SendTypedChar(BYTE ch, int repeatCount);
+
+// Sends the value of a key of the profile section, decoded: "$" and the
+// next character, upper-cased, stand for that character XOR 64 when it is
+// one of "@A..Z[\]^_", and for the upper-cased character itself otherwise.
+// An empty or missing value sends nothing.
+void SendProfileString(LPCSTR keyName);
+// Sends the answerback message (key ABMsg).
+void SendAnswerback();
+// The profile key of a programmable function key's command (300..371):
+// F1..F12, SF1..SF12, CF1..CF12, CSF1..CSF12. FALSE for other numbers.
+BOOL FunctionKeyName(WORD command, LPSTR name, int size);
+
+// The File menu's first item: "Close &log file" (124) while a log is open,
+// "&Log session..." (123) otherwise; the menu bar is redrawn.
+void ShowLogMenuItem(HWND hwnd, BOOL logOpen);

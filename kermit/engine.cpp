@@ -1,0 +1,263 @@
+// The protocol engine: the event source that turns packets into inputs
+// (sequence numbers, retransmissions, the retry limit), the pass that runs
+// the state table, and the 16 actions.
+#include <cstring>
+
+#include "kermit/krm.h"
+#include "plat/user.h"
+#include "shell/shell.h"
+
+KRMENGINE krm;
+
+namespace {
+
+enum Result { kContinue, kReturn };
+
+// Sends Y with the current number and `data`, then advances.
+int Acknowledge(const BYTE* data, int length) {
+  int r = KrmSendPacket('Y', krm.seq, length, data);
+  KrmAdvance();
+  return r;
+}
+
+int AcknowledgeText(const char* text) {
+  return Acknowledge(reinterpret_cast<const BYTE*>(text), static_cast<int>(std::strlen(text)));
+}
+
+// The next name of the send list; empty when there is none (or a batch
+// cancel stops the list, and is then cleared).
+std::string NextName() {
+  if (krm.cancel == 2) {
+    krm.cancel = 0;
+    return {};
+  }
+  if (krm.nextName >= krm.sendList.size()) return {};
+  return krm.sendList[krm.nextName++];
+}
+
+Result Fail(int statusId) {
+  KrmFail(statusId);
+  return kReturn;
+}
+
+Result OpenNext(const std::string& name) {
+  krm.currentName = name;
+  if (KrmOpenSend() < 0) return Fail(KRMS_SENDOPEN);
+  krm.state = 5;
+  return kContinue;
+}
+
+// What follows an acknowledged data packet or file header: more data, or the
+// end of the file.
+Result SendMore() {
+  int r = KrmSendData();
+  if (r > 0) {
+    krm.state = 6;
+    return kContinue;
+  }
+  if (r < 0) {
+    KrmCloseFile(FALSE);
+    return Fail(KRMS_SENDDATA);
+  }
+  if (KrmSendEof("") < 0) return Fail(KRMS_SENDEOF);
+  krm.state = 7;
+  return kContinue;
+}
+
+// ---- The actions, by number -------------------------------------------------------------
+
+Result StartSend() {  // 1
+  KrmStartTransfer();
+  krm.pending = 'w';
+  return kContinue;
+}
+
+Result SendInit() {  // 2
+  if (krm.sendDelayPending) {
+    krm.pending = 'w';
+    return kReturn;
+  }
+  BYTE block[10];
+  int n = KrmMakeInit(block);
+  if (KrmSendPacket('S', krm.seq, n, block) < 0) return Fail(KRMS_SENDINIT);
+  // Whatever arrived before the Send-Init is stale. The transmit queue is
+  // left alone: flushing it would throw away the Send-Init just written.
+  KrmFlushLine(FALSE);
+  krm.state = 4;
+  return kContinue;
+}
+
+Result StartReceive() {  // 3
+  KrmStartTransfer();
+  krm.state = 1;
+  return kContinue;
+}
+
+Result InitAcknowledged() {  // 4
+  KrmTakeInit(krmRx.data, krmRx.length);
+  krmLink.chkLen = krmLink.chkType;
+  return OpenNext(NextName());
+}
+
+Result HeaderAcknowledged() {  // 5
+  BYTE stored[KRM_DECODED + 1];
+  INT16 left = krmRx.length;
+  KrmDecode(stored, krmRx.data, &left);
+  KrmSetStatusText(KRMF_SAVEDAS, reinterpret_cast<char*>(stored));
+  return SendMore();
+}
+
+Result DataAcknowledged() {  // 6
+  if (krmRx.length > 0) krm.cancel = krmRx.data[0] == 'X' ? 1 : krmRx.data[0] == 'Z' ? 2 : 0;
+  if (krm.cancel) {
+    if (krm.cancel == 1) krm.cancel = 0;
+    if (KrmSendEof("D") < 0) return Fail(KRMS_SENDEOF);
+    krm.state = 7;
+    return kContinue;
+  }
+  return SendMore();
+}
+
+Result EofAcknowledged() {  // 7
+  std::string name = NextName();
+  if (!name.empty()) return OpenNext(name);
+  if (KrmSendEot() < 0) return Fail(KRMS_SENDEOT);
+  krm.state = 8;
+  return kContinue;
+}
+
+Result EotAcknowledged() {  // 8
+  KrmEndTransfer(KRMS_DONE);
+  return kReturn;
+}
+
+Result SendInitReceived() {  // 9
+  KrmTakeInit(krmRx.data, krmRx.length);
+  BYTE block[10];
+  int n = KrmMakeInit(block);
+  Acknowledge(block, n);
+  krmLink.chkLen = krmLink.chkType;
+  krm.state = 2;
+  return kContinue;
+}
+
+Result HeaderReceived() {  // 10
+  if (!KrmOpenReceive()) return Fail(KRMS_OPEN);
+  // The stored name, within what the peer accepts in one packet.
+  int capacity = krmLink.sMaxl - krmLink.chkLen - 2;
+  if (capacity > KRM_MAXDATA) capacity = KRM_MAXDATA;
+  BYTE field[KRM_MAXDATA + 1];
+  INT16 left = static_cast<INT16>(krm.currentName.size() > 255 ? 255 : krm.currentName.size());
+  int n = KrmEncode(field, reinterpret_cast<const BYTE*>(krm.currentName.data()), capacity, &left);
+  Acknowledge(field, n);
+  krm.state = 3;
+  return kContinue;
+}
+
+Result DataReceived() {  // 11
+  if (!KrmWriteData()) {
+    KrmCloseFile(TRUE);
+    return Fail(KRMS_WRITE);
+  }
+  const char* answer = krm.cancel == 1 ? "X" : krm.cancel == 2 ? "Z" : "";
+  krm.cancel = 0;
+  AcknowledgeText(answer);
+  return kContinue;
+}
+
+Result EofReceived() {  // 12
+  BOOL discard = krmRx.length > 0 && krmRx.data[0] == 'D';
+  if (!KrmCloseFile(discard)) return Fail(KRMS_CLOSE);
+  AcknowledgeText("");
+  krm.state = 2;
+  return kContinue;
+}
+
+Result EotReceived() {  // 13
+  AcknowledgeText("");
+  KrmEndTransfer(KRMS_DONE);
+  return kReturn;
+}
+
+Result Wait() { return kReturn; }  // 14
+
+Result ErrorReceived() {  // 15
+  KrmCloseFile(TRUE);
+  KrmEndTransfer(0);
+  return kReturn;
+}
+
+Result Unrecognized() {  // 16
+  KrmCloseFile(TRUE);
+  return Fail(KRMS_UNRECOGNIZED);
+}
+
+using Action = Result (*)();
+// Indexed by action number.
+constexpr Action kActions[17] = {
+    nullptr,             // 0: no action
+    StartSend,           // 1
+    SendInit,            // 2
+    StartReceive,        // 3
+    InitAcknowledged,    // 4
+    HeaderAcknowledged,  // 5
+    DataAcknowledged,    // 6
+    EofAcknowledged,     // 7
+    EotAcknowledged,     // 8
+    SendInitReceived,    // 9
+    HeaderReceived,      // 10
+    DataReceived,        // 11
+    EofReceived,         // 12
+    EotReceived,         // 13
+    Wait,                // 14
+    ErrorReceived,       // 15
+    Unrecognized,        // 16
+};
+
+}  // namespace
+
+void KrmAdvance() {
+  krm.seq = static_cast<INT16>((krm.seq + 1) % 64);
+  ++krm.packetCount;
+  KrmSetStatusNumber(KRMF_PACKETS, krm.packetCount);
+  // The minimised window shows the count.
+  if (krmShell.hwndMain && IsIconic(krmShell.hwndMain)) InvalidateRect(krmShell.hwndMain, nullptr, TRUE);
+}
+
+BYTE KrmNextEvent() {
+  if (krm.pending) {
+    BYTE e = krm.pending;
+    krm.pending = 0;
+    return e;
+  }
+  BYTE c = KrmReadPacket();
+  // An error packet counts whatever its number.
+  if (c == '$' || c == 'E') return c;
+  bool retry = c == 'N' || c == 'Q' || c == 'T';
+  if (krmRx.seq == krm.seq && !retry) {
+    krm.retries = 0;
+    return c;
+  }
+  if (krm.retries >= krmSettings.retryLimit) {
+    KrmOwnError(KRMS_RETRIES);
+    return 'E';
+  }
+  // A NAK for the next packet says that the current one arrived.
+  if (c == 'N' && krmRx.seq == (krm.seq + 1) % 64) {
+    krm.retries = 0;
+    return 'Y';
+  }
+  ++krm.retries;
+  ++krm.totalRetries;
+  KrmResend();
+  return '$';
+}
+
+void KrmEngine() {
+  if (krmShell.rxCursor) krmShell.passCount = krmShell.rxCursor->count;
+  for (;;) {
+    int a = KrmAction(krm.state, KrmNextEvent());
+    if (a < 1 || a > 16) continue;
+    if (kActions[a]() == kReturn) return;
+  }
+}

@@ -1,0 +1,155 @@
+// The transfer's one file: opened and read into data packets when sending,
+// created and written from data packets when receiving, closed (and a
+// partial received file deleted) at its end. Raw bytes, no line-end
+// translation.
+#include <cstring>
+
+#include "kermit/krm.h"
+#include "plat/kernel.h"
+
+KRMFILE krmFile;
+
+namespace {
+
+constexpr int kReadSize = 91;
+
+std::string FilePart(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
+std::string WithoutDirectory(const std::string& name) {
+  size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void ShowProgress() {
+  KrmSetStatusNumber(KRMF_BYTES, krmFile.bytesMoved);
+  // Wide arithmetic: a large file would wrap a 32-bit product.
+  DWORD percent = 0;
+  if (krmFile.fileSize != 0xFFFFFFFFu && krmFile.fileSize != 0)
+    percent = static_cast<DWORD>(uint64_t{krmFile.bytesMoved} * 100u / krmFile.fileSize);
+  KrmSetStatusNumber(KRMF_PERCENT, percent);
+}
+
+int ReadSome(BYTE* buf) {
+  UINT n = _lread(krmFile.handle, buf, kReadSize);
+  return n == static_cast<UINT>(-1) ? -1 : static_cast<int>(n);
+}
+
+}  // namespace
+
+// ---- Sending ---------------------------------------------------------------------------
+
+int KrmOpenSend() {
+  OFSTRUCT of;
+  int h = krm.currentName.empty() ? HFILE_ERROR : OpenFile(krm.currentName.c_str(), &of, OF_READ);
+  if (h == HFILE_ERROR) {
+    krmFile.handle = -1;
+    return -1;
+  }
+  krmFile.handle = h;
+  std::strncpy(krmFile.fullPath, of.szPathName, sizeof krmFile.fullPath - 1);
+  krmFile.fullPath[sizeof krmFile.fullPath - 1] = 0;
+  LONG size = GetFileSizeByPath(krmFile.fullPath);
+  if (size > 0) krmFile.fileSize = static_cast<DWORD>(size);
+  krmFile.bytesMoved = 0;
+  KrmSetStatusText(KRMF_FILE, FilePart(krmFile.fullPath).c_str());
+  KrmSetStatusNumber(KRMF_BYTES, 0);
+  KrmSetStatusNumber(KRMF_PERCENT, 0);
+
+  krm.maxData = static_cast<INT16>(krmLink.sMaxl - krmLink.chkLen - 2);
+  // The peer is told the name alone, never where the file lives here.
+  std::string announced = WithoutDirectory(krm.currentName);
+  BYTE field[KRM_MAXDATA + 1];
+  INT16 left = static_cast<INT16>(announced.size() > 255 ? 255 : announced.size());
+  int n = KrmEncode(field, reinterpret_cast<const BYTE*>(announced.data()), krm.maxData, &left);
+  KrmAdvance();
+  int r = KrmSendPacket('F', krm.seq, n, field);
+  if (r < 0) {
+    KrmCloseFile(FALSE);
+    return r;
+  }
+  return h;
+}
+
+int KrmSendData() {
+  BYTE field[KRM_MAXDATA + 1];
+  BYTE chunk[kReadSize];
+  int room = krm.maxData, filled = 0, got = 0;
+  INT16 leftOver = 0;
+  while (leftOver == 0 && filled < room) {
+    got = ReadSome(chunk);
+    if (got <= 0) break;
+    leftOver = static_cast<INT16>(got);
+    int n = KrmEncode(field + filled, chunk, room, &leftOver);
+    filled += n;
+    room -= n;
+    LONG pos = _llseek(krmFile.handle, -static_cast<LONG>(leftOver), 1);
+    if (pos >= 0) krmFile.bytesMoved = static_cast<DWORD>(pos);
+  }
+  if (got < 0) return got;
+  if (filled == 0) return got;
+  KrmAdvance();
+  int r = KrmSendPacket('D', krm.seq, filled, field);
+  if (r >= 0) ShowProgress();
+  return r;
+}
+
+int KrmSendEof(const char* data) {
+  if (!KrmCloseFile(FALSE)) return -1;
+  KrmAdvance();
+  return KrmSendPacket('Z', krm.seq, static_cast<int>(std::strlen(data)),
+                       reinterpret_cast<const BYTE*>(data));
+}
+
+// ---- Receiving -------------------------------------------------------------------------
+
+int KrmOpenReceive() {
+  BYTE name[KRM_DECODED + 1];
+  INT16 left = krmRx.length;
+  int n = KrmDecode(name, krmRx.data, &left);
+  std::string announced(reinterpret_cast<char*>(name), n);
+  KrmSetStatusText(KRMF_FILE, announced.c_str());
+  int h = KrmCreateReceived(announced, krmSettings.filewarn != 0, krmFile.fullPath,
+                            sizeof krmFile.fullPath);
+  if (h < 0) {
+    krmFile.handle = -1;
+    return 0;
+  }
+  krmFile.handle = h;
+  krmFile.bytesMoved = 0;
+  krm.currentName = FilePart(krmFile.fullPath);
+  KrmSetStatusText(KRMF_SAVEDAS, krm.currentName.c_str());
+  KrmSetStatusNumber(KRMF_BYTES, 0);
+  return 1;
+}
+
+int KrmWriteData() {
+  INT16 left = krmRx.length;
+  const BYTE* at = krmRx.data;
+  while (left > 0) {
+    BYTE chunk[KRM_DECODED + 1];
+    INT16 before = left;
+    int n = KrmDecode(chunk, at, &left);
+    at += before - left;
+    if (n > 0 && _lwrite(krmFile.handle, chunk, static_cast<UINT>(n)) != static_cast<UINT>(n)) return 0;
+    krmFile.bytesMoved += static_cast<DWORD>(n);
+    // A repeat count that can never fit (a malformed field) ends the field.
+    if (left == before) break;
+  }
+  KrmSetStatusNumber(KRMF_BYTES, krmFile.bytesMoved);
+  return 1;
+}
+
+// ---- Both ------------------------------------------------------------------------------
+
+int KrmCloseFile(BOOL discard) {
+  if (krmFile.handle == 0) return 1;
+  if (krmFile.handle < 0) return 0;
+  if (_lclose(krmFile.handle) == HFILE_ERROR) return 0;
+  krmFile.handle = 0;
+  // A sent file is never deleted.
+  if (discard && krmSettings.discard && krm.command == KRM_RECEIVE) DeleteFileByPath(krmFile.fullPath);
+  return 1;
+}

@@ -1,0 +1,250 @@
+// The Kermit subsystem's own records and routines, shared by its files (and
+// read by its tests): the settings of section [Kermit], the link values of
+// the transfer, the received packet and the copy of the last one sent, the
+// file being moved, and the engine's values.
+//
+// Code map:
+//   settings.cpp   KrmInit: the Kermit menu, the icon, the 22 settings
+//   checks.cpp     the three block checks
+//   encode.cpp     data fields: KrmEncode, KrmDecode
+//   sendinit.cpp   the Send-Init block: KrmMakeInit, KrmTakeInit
+//   packet.cpp     KrmSendPacket, KrmResend, KrmReadPacket
+//   localname.cpp  the 8.3 name of a received file and its safe creation
+//   files.cpp      the file of the transfer, sending and receiving
+//   table.cpp      the state table, as data
+//   engine.cpp     the event source, the engine pass and its 16 actions
+//   transfer.cpp   start, end, failure, timers, commands, closing question
+//   status.cpp     the transfer-status fields, the menu state, the icon text
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "plat/types.h"
+
+struct INPUTCURSOR;
+
+// ---- Character transforms ----------------------------------------------------------
+constexpr int KrmToChar(int x) { return x + 32; }
+constexpr int KrmUnChar(int c) { return c - 32; }
+constexpr int KrmCtl(int c) { return c ^ 64; }
+
+// ---- Command, timer, status and field numbers ---------------------------------------
+#define KRM_RECEIVE 10000
+#define KRM_SEND 10001
+#define KRM_CANCEL_ABRUPTLY 10002
+#define KRM_CANCEL_FILE 10003
+#define KRM_CANCEL_BATCH 10004
+#define KRM_CANCEL_NICELY 10005
+#define KRM_SET_PROTOCOL 10006
+#define KRM_SET_PACKETS 10007
+
+#define IDT_KRMPACKET 10200  // the packet timeout
+#define IDT_KRMDELAY 10201   // the delay before the first packet of a send
+
+// Status texts.
+#define KRMS_DONE 10100
+#define KRMS_UNRECOGNIZED 10101
+#define KRMS_CANCELLED 10102
+#define KRMS_RETRIES 10103
+#define KRMS_OPEN 10104
+#define KRMS_WRITE 10106
+#define KRMS_CLOSE 10107
+#define KRMS_SENDINIT 10109
+#define KRMS_SENDOPEN 10110
+#define KRMS_SENDDATA 10111
+#define KRMS_SENDEOF 10112
+#define KRMS_SENDEOT 10113
+#define KRMS_SECTION 10116  // "Kermit": the profile section, the icon, the boxes' caption
+
+// Fields of the transfer-status box.
+#define KRMF_LABEL 100
+#define KRMF_FILE 101
+#define KRMF_SAVEDAS 102
+#define KRMF_BYTES 103
+#define KRMF_PACKETS 104
+#define KRMF_PERCENT 106
+#define KRMF_RETRIES 107
+
+#define KRM_MAXDATA 91        // longest data field of a packet
+#define KRM_DECODED 94        // most bytes one decode call writes
+#define KRM_PACKET_BYTES 100  // MARK .. EOL of the longest packet, and a NUL
+
+// ---- Settings (section [Kermit]) ---------------------------------------------------
+struct KRMSETTINGS {
+  INT16 timer, filewarn, verbose, discard, bell;  // 0: off
+  INT16 blockCheck;  // 1..3
+  INT16 sendDelay;   // seconds, 0..60
+  INT16 retryLimit;  // 1..63
+  BYTE sMark, rMark;
+  INT16 sMaxpktlen, rMaxpktlen;
+  INT16 sTimeOut, rTimeOut;
+  INT16 sPadCount, rPadCount;
+  BYTE sPadChar, rPadChar;
+  BYTE sEol, rEol;
+  BYTE sQuote, rQuote;
+};
+extern KRMSETTINGS krmSettings;
+
+// Reads the 22 settings with their read rules (KrmInit's step 4).
+void KrmReadSettings();
+
+// ---- Link values of the current transfer --------------------------------------------
+struct KRMLINK {
+  // Outbound: the packets this side sends (the peer's Send-Init replaces them).
+  BYTE sMark;
+  INT16 sMaxl;
+  INT16 timeout;  // seconds to wait for a packet
+  INT16 sPadCount;
+  BYTE sPadChar, sEol, sQuote, sQbin, sRept;
+  // Inbound: the packets this side receives, advertised in its Send-Init.
+  BYTE rMark;
+  INT16 rMaxl, rTime, rPadCount;
+  BYTE rPadChar, rEol, rQuote, rQbin, rRept;
+  BOOL qbinOn, reptOn;
+  INT16 chkType;  // negotiated, 1..3
+  INT16 chkLen;   // in use, 1..3
+};
+extern KRMLINK krmLink;
+
+// The one received packet and the reader's state.
+struct KRMPACKET {
+  BYTE type;        // the TYPE byte, or 'Q' (bad check), 'T' (timeout), 'E' (own error)
+  INT16 seq;        // unchar(SEQ), not reduced modulo 64
+  INT16 length;     // data bytes; negative when LEN is too small for the check
+  BYTE data[KRM_MAXDATA + 1];  // still encoded, NUL after
+  BYTE header[4];   // LEN, SEQ, TYPE and a NUL: what the check covers first
+  BYTE check[3];
+  INT16 state;      // 0 idle, 1 hunting, 2 LEN .. 6 CHECK, 7 complete
+  INT16 dataCount, checkCount;
+};
+extern KRMPACKET krmRx;
+
+// The last packet built, MARK through EOL: the retransmission copy. Its
+// length is kept apart, so that a mark of 0 is still a packet.
+struct KRMSENT {
+  BYTE bytes[KRM_PACKET_BYTES];
+  int length;  // 0: nothing sent yet in this transfer
+};
+extern KRMSENT krmSent;
+
+// What the packet layer needs of the shell: the main window, the receive
+// buffer and its cursor, the port, and the count at the start of the pass.
+struct KRMSHELL {
+  HWND hwndMain;
+  HINSTANCE hInst;
+  BYTE* rxBuffer;
+  INPUTCURSOR* rxCursor;
+  INT16* commId;
+  INT16 passCount;  // rxCursor->count when the engine pass began
+  HMENU hMenu;      // the Kermit popup
+};
+extern KRMSHELL krmShell;
+
+// ---- Block checks (checks.cpp) -----------------------------------------------------------
+// Over `n` bytes; the value the check characters carry.
+UINT16 KrmSum12(const BYTE* p, int n);
+UINT16 KrmCrc16(const BYTE* p, int n);
+// Writes the 1, 2 or 3 check characters of `type` over header+data.
+void KrmMakeCheck(int type, const BYTE* bytes, int n, BYTE* out);
+// Whether the received check characters match the bytes.
+BOOL KrmCheckMatches(int type, const BYTE* bytes, int n, const BYTE* check);
+
+// ---- Data fields (encode.cpp) -----------------------------------------------------------
+int KrmEncode(BYTE* out, const BYTE* src, int capacity, INT16* remaining);
+int KrmDecode(BYTE* out, const BYTE* src, INT16* remaining);
+
+// ---- Send-Init (sendinit.cpp) ------------------------------------------------------------
+int KrmMakeInit(BYTE* out);
+void KrmTakeInit(const BYTE* data, int length);
+// The link values from the settings, as at transfer start.
+void KrmResetLink(BOOL eightBitLine);
+
+// ---- Packets (packet.cpp) ----------------------------------------------------------------
+int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data);
+void KrmResend();
+BYTE KrmReadPacket();
+// Writes to the line; the write's result.
+int KrmLineWrite(const BYTE* bytes, int count);
+// Flushes the port's receive queue (and its transmit queue with `output`)
+// and drops the unconsumed input.
+void KrmFlushLine(BOOL output);
+
+// ---- Files (files.cpp, localname.cpp) ----------------------------------------------------
+struct KRMFILE {
+  int handle;  // 0 none, -1 the last open failed
+  char fullPath[4096];
+  DWORD bytesMoved;
+  DWORD fileSize;  // 0xFFFFFFFF: no size known
+};
+extern KRMFILE krmFile;
+
+int KrmOpenSend();
+int KrmSendData();
+int KrmSendEof(const char* data);
+int KrmOpenReceive();
+int KrmWriteData();
+int KrmCloseFile(BOOL discard);
+
+// The local 8.3 name for an announced name (no numbering); "" when none.
+std::string KrmLocalName(const std::string& announced);
+// The k-th numbered form of an 8.3 name: FOO.TXT, 1 -> FOO00001.TXT.
+std::string KrmNumberedName(const std::string& name, unsigned k);
+// Creates the received file in the current directory under the local name
+// of `announced` (numbered under Filewarn when taken). The handle, or -1;
+// `fullPath` receives the created file's path.
+int KrmCreateReceived(const std::string& announced, BOOL filewarn, char* fullPath, int size);
+
+// ---- Engine (table.cpp, engine.cpp, transfer.cpp) ----------------------------------------
+struct KRMENGINE {
+  INT16 state;    // 0..8
+  BYTE pending;   // 0, or 's', 'v', 'w'
+  INT16 command;  // KRM_RECEIVE or KRM_SEND
+  BOOL active;
+  BOOL sendDelayPending;
+  INT16 seq;
+  INT16 retries;
+  INT16 totalRetries;
+  DWORD packetCount;
+  INT16 cancel;  // 0 none, 1 file, 2 batch
+  std::vector<std::string> sendList;
+  size_t nextName;  // the next entry of sendList to send
+  std::string currentName;
+  INT16 maxData;  // capacity of the data fields this side sends
+};
+extern KRMENGINE krm;
+
+// Rows 0..8 of 128 action numbers; KrmAction reads a cell (any input of
+// 128 or more is an unrecognised type).
+extern const std::array<INT16, 9 * 128> kKrmStateTable;
+int KrmAction(int state, int input);
+
+BYTE KrmNextEvent();
+void KrmEngine();
+void KrmStartTransfer();
+void KrmEndTransfer(int statusId);
+void KrmFail(int statusId);
+int KrmSendEot();
+// Advances the sequence number and counts the packet.
+void KrmAdvance();
+// Makes the received packet an error packet with the text of `statusId`.
+void KrmOwnError(int statusId);
+// Sends an error packet with the text of `statusId` (current sequence).
+void KrmSendError(int statusId);
+void KRMDOTIMEOUT(HWND hwnd, UINT message, UINT id, DWORD time);
+
+// The names to send, set before the Send... command runs (by the send-file
+// dialog, or by a test). Each is a whole file name, opened as given and
+// announced without its directory.
+void KrmSetSendList(std::vector<std::string> names);
+// The Send... command's choice of files: the number of names to send.
+int KrmChooseSendFiles(HWND owner);
+
+// ---- Status box, menu, icon (status.cpp) ----------------------------------------------------
+void KrmSetStatusText(int field, const char* text);
+void KrmSetStatusNumber(int field, DWORD value);
+// Grays the items a running transfer must not use, or the cancel items.
+void KrmMenuState(BOOL running);
+// The text of a status id, at most size-1 bytes.
+void KrmLoadStatus(int statusId, char* buf, int size);

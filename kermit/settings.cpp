@@ -1,0 +1,139 @@
+// Attaching Kermit to the main window: the Kermit menu, the program icon and
+// the settings of section [Kermit], each read once with its fallback.
+#include "kermit/kermit.h"
+#include "kermit/krm.h"
+#include "plat/kernel.h"
+#include "plat/user.h"
+#include "shell/shell.h"
+
+KRMSETTINGS krmSettings;
+
+namespace {
+
+// How a profile value (a signed 16-bit number) becomes a setting.
+enum ReadRule {
+  kAny,          // any value; 0 = off
+  kBlockCheck,   // 1..3, else 1
+  kSendDelay,    // above 60 (or below 0) gives 0
+  kRetryLimit,   // 1..63, else 10
+  kMark,         // low 8 bits; 32 or more gives 1
+  kPacketLen,    // 10..94, else 80
+  kTimeOut,      // 2..60, else 5
+  kPadCount,     // 0..94, else 0
+  kSendPadChar,  // low 8 bits; 32..126 give 0
+  kRecvPadChar,  // low 8 bits; 32 or more gives 0, except 127
+  kEol,          // low 8 bits; 32 or more gives 13
+  kQuote,        // low 8 bits; 33..62 or 96..126, else 35
+};
+
+struct SettingKey {
+  UINT keyId;  // the key's name is this string
+  int defaultValue;
+  ReadRule rule;
+  INT16* number;  // exactly one of number and byte
+  BYTE* byte;
+};
+
+KRMSETTINGS& s = krmSettings;
+
+// In the order they are read.
+const SettingKey kKeys[] = {
+    {10117, 1, kAny, &s.timer, nullptr},
+    {10118, 1, kAny, &s.filewarn, nullptr},
+    {10121, 1, kAny, &s.bell, nullptr},
+    {10119, 1, kAny, &s.verbose, nullptr},
+    {10120, 1, kAny, &s.discard, nullptr},
+    {10122, 1, kBlockCheck, &s.blockCheck, nullptr},
+    {10124, 10, kRetryLimit, &s.retryLimit, nullptr},
+    {10123, 0, kSendDelay, &s.sendDelay, nullptr},
+    {10125, 1, kMark, nullptr, &s.sMark},
+    {10126, 1, kMark, nullptr, &s.rMark},
+    {10127, 80, kPacketLen, &s.sMaxpktlen, nullptr},
+    {10128, 80, kPacketLen, &s.rMaxpktlen, nullptr},
+    {10129, 5, kTimeOut, &s.sTimeOut, nullptr},
+    {10130, 5, kTimeOut, &s.rTimeOut, nullptr},
+    {10131, 0, kPadCount, &s.sPadCount, nullptr},
+    {10132, 0, kPadCount, &s.rPadCount, nullptr},
+    {10133, 0, kSendPadChar, nullptr, &s.sPadChar},
+    {10134, 0, kRecvPadChar, nullptr, &s.rPadChar},
+    {10135, 13, kEol, nullptr, &s.sEol},
+    {10136, 13, kEol, nullptr, &s.rEol},
+    {10137, '#', kQuote, nullptr, &s.sQuote},
+    {10138, '#', kQuote, nullptr, &s.rQuote},
+};
+
+int Within(int v, int lo, int hi, int fallback) { return v >= lo && v <= hi ? v : fallback; }
+
+int Apply(ReadRule rule, INT16 v) {
+  int low = v & 0xFF;
+  switch (rule) {
+    case kAny: return v;
+    case kBlockCheck: return Within(v, 1, 3, 1);
+    case kSendDelay: return Within(v, 0, 60, 0);
+    case kRetryLimit: return Within(v, 1, 63, 10);
+    case kMark: return low < 32 ? low : 1;
+    case kPacketLen: return Within(v, 10, 94, 80);
+    case kTimeOut: return Within(v, 2, 60, 5);
+    case kPadCount: return Within(v, 0, 94, 0);
+    case kSendPadChar: return low >= 32 && low <= 126 ? 0 : low;
+    case kRecvPadChar: return low < 32 || low == 127 ? low : 0;
+    case kEol: return low < 32 ? low : 13;
+    case kQuote: return (low >= 33 && low <= 62) || (low >= 96 && low <= 126) ? low : '#';
+  }
+  return v;
+}
+
+// The popup goes at the end of the menu bar. FALSE when it cannot be made.
+BOOL AttachMenu(HWND hwnd) {
+  char title[80];
+  LoadString(krmShell.hInst, 10115, title, sizeof title);
+  krmShell.hMenu = LoadMenu(krmShell.hInst, "KRMMENU");
+  HMENU bar = GetMenu(hwnd);
+  if (!bar || !krmShell.hMenu ||
+      !AppendMenu(bar, MF_POPUP | MF_BYPOSITION, reinterpret_cast<uintptr_t>(krmShell.hMenu), title)) {
+    if (krmShell.hMenu) DestroyMenu(krmShell.hMenu);
+    krmShell.hMenu = nullptr;
+    return FALSE;
+  }
+  DrawMenuBar(hwnd);
+  return TRUE;
+}
+
+}  // namespace
+
+void KrmReadSettings() {
+  char section[16];
+  LoadString(krmShell.hInst, KRMS_SECTION, section, sizeof section);
+  for (const SettingKey& k : kKeys) {
+    char key[16];
+    LoadString(krmShell.hInst, k.keyId, key, sizeof key);
+    int v = Apply(k.rule, static_cast<INT16>(GetProfileInt(section, key, k.defaultValue)));
+    if (k.number) *k.number = static_cast<INT16>(v);
+    if (k.byte) *k.byte = static_cast<BYTE>(v);
+  }
+}
+
+BOOL KrmInit(HWND hwndMain, BYTE* rxBuffer, INPUTCURSOR* rxCursor, INT16* commId) {
+  krmShell.hwndMain = hwndMain;
+  krmShell.hInst = shell.hInst ? shell.hInst : GetProgramInstance();
+  krmShell.rxBuffer = rxBuffer;
+  krmShell.rxCursor = rxCursor;
+  krmShell.commId = commId;
+  BOOL menuMade = AttachMenu(hwndMain);
+
+  char name[16];
+  LoadString(krmShell.hInst, KRMS_SECTION, name, sizeof name);
+  shell.hIconProgram = LoadIcon(krmShell.hInst, name);
+
+  KrmReadSettings();
+
+  // Procedure instances are the procedures themselves on this platform and
+  // cannot fail; what can is the menu that every Kermit command comes from.
+  if (!menuMade) {
+    char text[80];
+    LoadString(krmShell.hInst, 10114, text, sizeof text);
+    MessageBox(hwndMain, text, name, MB_OK | MB_ICONINFORMATION);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,201 @@
+// A transfer from its start to its end: the commands of the Kermit menu,
+// the reset at the start, the closing message at the end, failures with
+// their error packet, the two timers, the cancel requests and the question
+// before the program closes.
+#include <cstring>
+
+#include "kermit/kermit.h"
+#include "kermit/krm.h"
+#include "plat/comm.h"
+#include "plat/user.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The line's data bits, as the port is programmed.
+BOOL EightBitLine() {
+  DCB dcb{};
+  if (!krmShell.commId || *krmShell.commId < 0 || GetCommState(*krmShell.commId, &dcb) < 0) return TRUE;
+  return dcb.ByteSize == 8;
+}
+
+void StopTimers() {
+  KillTimer(krmShell.hwndMain, IDT_KRMPACKET);
+  KillTimer(krmShell.hwndMain, IDT_KRMDELAY);
+  krm.sendDelayPending = FALSE;
+}
+
+// Runs the engine outside the input notification, consuming as the shell
+// would, so that the shell's next read starts after what was taken.
+void RunEngine() {
+  INPUTCURSOR* rx = krmShell.rxCursor;
+  INT16 before = rx ? rx->count : 0;
+  KrmEngine();
+  if (rx && rx->count > 0) rx->next += before - rx->count;
+}
+
+void StartCommand(int command, BYTE event) {
+  krm.command = static_cast<INT16>(command);
+  krm.pending = event;
+  RunEngine();
+}
+
+// The transfer is over without a closing message (the user chose to close).
+void Abandon() {
+  krm.sendList.clear();
+  krm.active = FALSE;
+  KrmMenuState(FALSE);
+}
+
+}  // namespace
+
+void KrmSetSendList(std::vector<std::string> names) {
+  krm.sendList = std::move(names);
+  krm.nextName = 0;
+}
+
+// The send-file dialog comes with the transfer windows; until then the list
+// is the one set beforehand.
+int KrmChooseSendFiles(HWND) { return static_cast<int>(krm.sendList.size()); }
+
+BOOL KrmTransferActive() { return krm.active; }
+
+void KrmStartTransfer() {
+  KrmResetLink(EightBitLine());
+  krm.sendDelayPending = krmSettings.sendDelay > 0;
+  if (krm.sendDelayPending)
+    SetTimer(krmShell.hwndMain, IDT_KRMDELAY, static_cast<UINT>(krmSettings.sendDelay) * 1000u, KRMDOTIMEOUT);
+  krmSent.length = 0;
+  krmSent.bytes[0] = 0;
+  krmFile.bytesMoved = 0;
+  krmFile.fileSize = 0xFFFFFFFFu;
+  krmFile.handle = 0;
+  krm.currentName.clear();
+  krmRx.state = 0;
+  krmRx.seq = 0;
+  krm.seq = 0;
+  krm.packetCount = 0;
+  krm.retries = 0;
+  krm.totalRetries = 0;
+  krm.cancel = 0;
+  krm.nextName = 0;
+  krm.maxData = static_cast<INT16>(krmLink.sMaxl - 5);
+  krm.active = TRUE;
+  KrmMenuState(TRUE);
+  KrmFlushLine(TRUE);
+}
+
+void KrmEndTransfer(int statusId) {
+  StopTimers();
+  krm.sendList.clear();
+  krm.nextName = 0;
+  krm.active = FALSE;
+  KrmMenuState(FALSE);
+  if (krmSettings.bell) MessageBeep(0);
+  char text[KRM_DECODED + 1];
+  if (statusId) {
+    KrmLoadStatus(statusId, text, sizeof text);
+  } else {
+    INT16 left = krmRx.length;
+    KrmDecode(reinterpret_cast<BYTE*>(text), krmRx.data, &left);
+  }
+  char caption[16];
+  KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
+  MessageBox(GetFocus(), text, caption, MB_OK | MB_ICONINFORMATION);
+}
+
+void KrmSendError(int statusId) {
+  char text[80];
+  KrmLoadStatus(statusId, text, sizeof text);
+  BYTE field[KRM_MAXDATA + 1];
+  INT16 left = static_cast<INT16>(std::strlen(text));
+  int capacity = krm.maxData < KRM_MAXDATA ? krm.maxData : KRM_MAXDATA;
+  int n = KrmEncode(field, reinterpret_cast<const BYTE*>(text), capacity, &left);
+  KrmSendPacket('E', krm.seq, n, field);
+}
+
+void KrmFail(int statusId) {
+  KrmSendError(statusId);
+  KrmEndTransfer(statusId);
+}
+
+int KrmSendEot() {
+  KrmAdvance();
+  return KrmSendPacket('B', krm.seq, 0, nullptr);
+}
+
+// The received packet becomes an error packet with our own text; the next
+// read reports it and the engine ends the transfer showing it.
+void KrmOwnError(int statusId) {
+  char text[KRM_MAXDATA + 1];
+  KrmLoadStatus(statusId, text, sizeof text);
+  krmRx.type = 'E';
+  krmRx.length = static_cast<INT16>(std::strlen(text));
+  std::memcpy(krmRx.data, text, krmRx.length + 1);
+  krmRx.state = 7;
+}
+
+void KRMDOTIMEOUT(HWND hwnd, UINT, UINT id, DWORD) {
+  if (id == IDT_KRMPACKET) {
+    if (krmSettings.bell) MessageBeep(0);
+    // A packet already complete (our own cancel among them) is not lost.
+    if (krmRx.state != 7) {
+      krmRx.type = 'T';
+      krmRx.state = 7;
+    }
+  } else if (id == IDT_KRMDELAY) {
+    krm.sendDelayPending = FALSE;
+    KillTimer(hwnd, id);
+  } else {
+    KillTimer(hwnd, id);
+  }
+}
+
+BOOL KrmCommand(HWND hwnd, WORD command) {
+  if (command < KRM_RECEIVE || command > KRM_SET_PACKETS) return FALSE;
+  bool busy = krm.active;
+  switch (command) {
+    case KRM_RECEIVE:
+      if (!busy) StartCommand(KRM_RECEIVE, 'v');
+      break;
+    case KRM_SEND:
+      if (busy) break;
+      krm.command = KRM_SEND;
+      if (KrmChooseSendFiles(hwnd) > 0) StartCommand(KRM_SEND, 's');
+      break;
+    case KRM_CANCEL_ABRUPTLY:
+      if (busy) KrmOwnError(KRMS_CANCELLED);
+      break;
+    case KRM_CANCEL_FILE:
+      if (busy) krm.cancel = 1;
+      break;
+    case KRM_CANCEL_BATCH:
+      if (busy) krm.cancel = 2;
+      break;
+    case KRM_CANCEL_NICELY:
+      if (!busy) break;
+      KrmSendError(KRMS_CANCELLED);
+      KrmOwnError(KRMS_CANCELLED);
+      break;
+    case KRM_SET_PROTOCOL:
+    case KRM_SET_PACKETS:
+      // The settings dialogs come with the Kermit windows.
+      break;
+  }
+  return TRUE;
+}
+
+int KrmQueryClose() {
+  if (!krm.active) return IDYES;
+  char text[80], caption[16];
+  KrmLoadStatus(10139, text, sizeof text);
+  KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
+  if (MessageBox(GetFocus(), text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return IDNO;
+  KrmSendError(KRMS_CANCELLED);
+  KrmCloseFile(TRUE);
+  StopTimers();
+  // The peer has been told; should the close not happen after all (another
+  // program refusing the end of the session), the terminal is back.
+  Abandon();
+  return IDYES;
+}

@@ -1,0 +1,135 @@
+// Keys through the whole program: real key events pass the platform's
+// keyboard, the accelerator table and the command dispatcher; what the
+// terminal sends is read on the host's end of the line.
+#include <string>
+#include <vector>
+
+#include "emulation/emulator.h"
+#include "plat/testing.h"
+#include "program_fixture.h"
+#include "shell/shell.h"
+
+namespace e2e {
+namespace {
+
+std::string Com1(const Pty& pty) { return "COM1=" + pty.slavePath() + "\n"; }
+
+struct KeyCase {
+  int vk;
+  bool shift, ctrl;
+  const char* sent;  // what the host receives for the key ("": nothing)
+};
+
+// F7 and F11 have no string; F5 with the Break key off does nothing.
+const char kStrings[] =
+    "BreakEnabled=0\nBkspIsDelete=1\nABMsg=ab$M\n"
+    "F6=f6$M\nF12=f12\nSF1=sf1\nSF10=sf10\nCF1=cf1\nCF10=cf10\nCSF5=csf5\nCSF10=csf10\n";
+
+const KeyCase kKeys[] = {
+    {VK_F1 + 5, false, false, "f6\r"},
+    {VK_F1 + 6, false, false, ""},
+    {VK_F1 + 10, false, false, ""},
+    {VK_F12, false, false, "f12"},
+    {VK_F1, true, false, "sf1"},
+    {VK_F1 + 9, true, false, "sf10"},
+    {VK_F1, false, true, "cf1"},
+    {VK_F1 + 9, false, true, "cf10"},
+    {VK_F1 + 4, true, true, "csf5"},
+    {VK_F1 + 9, true, true, "csf10"},
+    {VK_F1 + 4, false, true, "ab\r"},  // Ctrl+F5: the answerback message
+    {VK_F1 + 4, false, false, ""},     // F5: the Break key is off
+    {VK_BACK, false, false, "\x7f"},   // Backspace sends Delete ...
+    {VK_BACK, false, true, "\b"},      // ... and Ctrl+Backspace Backspace
+    {VK_RETURN, false, false, "\r"},
+};
+
+TEST_F(ProgramTest, FunctionAndEditingKeys) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host), kStrings);
+    RunTarvek([&] {
+      std::string want;
+      for (const KeyCase& k : kKeys) {
+        plat::testing::SendKey(shell.hwndMain, k.vk, k.shift, k.ctrl);
+        want += k.sent;
+        // A key that sends nothing is shown by the next key's bytes alone.
+        EXPECT_TRUE(PumpUntil([&] { return host.received().size() >= want.size(); }, 2000));
+        EXPECT_EQ(host.received(), want) << "after key " << k.vk << (k.shift ? " +Shift" : "")
+                                         << (k.ctrl ? " +Ctrl" : "");
+      }
+      EXPECT_FALSE(shell.breakActive);
+      Close();
+    });
+  });
+}
+
+std::vector<WORD> translated;
+void RecordKey(WORD command) { translated.push_back(command); }
+
+struct PadCase {
+  int vk;
+  bool shift, ctrl, numLock;
+  WORD command;
+};
+
+const PadCase kPad[] = {
+    // Num Lock on: the keypad family, 20 more per modifier group.
+    {VK_NUMPAD0, false, false, true, 400},
+    {VK_NUMPAD0 + 5, false, false, true, 405},
+    {VK_NUMPAD9, false, false, true, 409},
+    {VK_ADD, false, false, true, 410},
+    {VK_SUBTRACT, false, false, true, 411},
+    {VK_DECIMAL, false, false, true, 412},
+    {VK_MULTIPLY, false, false, true, 413},
+    {VK_NUMPAD0 + 5, true, false, true, 425},
+    {VK_NUMPAD0 + 5, false, true, true, 445},
+    {VK_MULTIPLY, true, true, true, 473},
+    // Num Lock off: the same keys are cursor and editing keys ...
+    {VK_NUMPAD0 + 8, false, false, false, 200},  // Up
+    {VK_NUMPAD0 + 2, false, false, false, 201},  // Down
+    {VK_NUMPAD0 + 6, false, false, false, 202},  // Right
+    {VK_NUMPAD0 + 4, false, false, false, 203},  // Left
+    {VK_NUMPAD0 + 7, false, false, false, 204},  // Home
+    {VK_NUMPAD0 + 1, false, false, false, 205},  // End
+    {VK_NUMPAD0 + 9, false, false, false, 206},  // Page Up
+    {VK_NUMPAD0 + 3, false, false, false, 207},  // Page Down
+    {VK_NUMPAD0 + 5, false, false, false, 208},  // Clear
+    {VK_NUMPAD0, false, false, false, 209},      // Insert
+    {VK_DECIMAL, false, false, false, 210},      // Delete
+    {VK_NUMPAD0 + 8, false, true, false, 240},   // Ctrl+Up
+    // ... except +, - and *, which stay keypad keys.
+    {VK_ADD, false, false, false, 410},
+    {VK_MULTIPLY, false, false, false, 413},
+    // The cursor keys themselves, and the terminal's function keys.
+    {VK_UP, false, false, true, 200},
+    {VK_DELETE, true, false, true, 230},
+    {VK_F1, false, false, true, 300},
+    {VK_F1 + 3, false, false, true, 303},
+    {VK_F1 + 9, false, false, true, 309},
+};
+
+TEST_F(ProgramTest, KeypadReachesTheKeyTranslator) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host));
+    RunTarvek([&] {
+      emulator.translateKey = RecordKey;
+      for (const PadCase& k : kPad) {
+        translated.clear();
+        plat::testing::SendKey(shell.hwndMain, k.vk, k.shift, k.ctrl, k.numLock);
+        EXPECT_TRUE(PumpUntil([] { return !translated.empty(); }, 2000));
+        EXPECT_EQ(translated, std::vector<WORD>{k.command})
+            << "key " << k.vk << (k.shift ? " +Shift" : "") << (k.ctrl ? " +Ctrl" : "")
+            << (k.numLock ? "" : " without Num Lock");
+      }
+      // None of the keys made a typed character as well.
+      plat::testing::SendText(shell.hwndMain, "z");
+      EXPECT_TRUE(PumpUntil([&] { return !host.received().empty(); }, 2000));
+      EXPECT_EQ(host.received(), "z");
+      Close();
+    });
+  });
+}
+
+}  // namespace
+}  // namespace e2e

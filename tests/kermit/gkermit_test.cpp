@@ -1,0 +1,181 @@
+// Tarvek against gkermit, both directions, byte for byte: text, binary
+// (every byte value, long runs), empty and large files, the three block
+// checks, a 7-bit line with eighth-bit prefixing, a cancel and a peer error.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kermit/kermit.h"
+#include "kermit/krm.h"
+#include "program_peer.h"
+
+namespace krmtest {
+namespace {
+
+struct Sample {
+  std::string name, bytes;
+};
+
+std::vector<Sample> Batch() {
+  return {{"text.txt", Text()},
+          {"binary.bin", AllBytes() + Runs()},
+          {"empty.dat", ""}};
+}
+
+// ---- gkermit sends, Tarvek receives ---------------------------------------------
+
+class FromGkermit : public PeerProgramTest {
+ protected:
+  // gkermit sends `files`; Tarvek must store each under its own name.
+  void Receive(const std::vector<Sample>& files, const std::string& tarvek = "") {
+    InChild([&] {
+      std::string names;
+      for (const Sample& f : files) {
+        WriteFile("peer/" + f.name, f.bytes);
+        names += " '" + f.name + "'";
+      }
+      WriteProfile("gkermit -q -i -P -s" + names, "", tarvek);
+      RunTarvek([&] {
+        Command(KRM_RECEIVE);
+        EXPECT_EQ(TransferMessage(), "Transaction Done");
+        EXPECT_EQ(krmLink.qbinOn, tarvek.find("Bytesize=7") != std::string::npos);
+        Close();
+      });
+      for (const Sample& f : files) {
+        ASSERT_TRUE(Exists(f.name)) << f.name;
+        EXPECT_TRUE(ReadFile(f.name) == f.bytes) << f.name << " differs";
+      }
+    });
+  }
+};
+
+TEST_F(FromGkermit, ABatchOfTextBinaryAndEmptyFiles) { Receive(Batch()); }
+
+TEST_F(FromGkermit, AMegabyte) { Receive({{"big.bin", Random(1 << 20, 1)}}); }
+
+TEST_F(FromGkermit, SevenBitLineWithEighthBitPrefixes) {
+  Receive({{"high.bin", AllBytes() + Runs()}}, "Bytesize=7\nParity=4\n");
+}
+
+TEST_F(FromGkermit, ConvertedNamesAreStoredAsAnnounced) {
+  InChild([&] {
+    WriteFile("peer/lower.txt", "converted");
+    WriteProfile("gkermit -q -i -s lower.txt");
+    RunTarvek([&] {
+      Command(KRM_RECEIVE);
+      EXPECT_EQ(TransferMessage(), "Transaction Done");
+      Close();
+    });
+    EXPECT_EQ(ReadFile("LOWER.TXT"), "converted");
+  });
+}
+
+// A cancel while receiving: the peer ends the file with "D", which deletes
+// the partial file here; Cancel Batch also ends the batch. (Cancel File
+// going on with the next file is the unit tests'; this peer keeps the
+// cancel for its next file.)
+TEST_F(FromGkermit, CancelFileAndCancelBatchDiscardThePartialFile) {
+  for (int command : {KRM_CANCEL_FILE, KRM_CANCEL_BATCH}) {
+    SCOPED_TRACE(command);
+    InChild([&] {
+      WriteFile("peer/first.bin", Random(300000, 2));
+      WriteFile("peer/second.txt", Text());
+      WriteProfile(command == KRM_CANCEL_FILE ? "gkermit -q -i -P -s first.bin"
+                                              : "gkermit -q -i -P -s first.bin second.txt");
+      RunTarvek([&] {
+        Command(KRM_RECEIVE);
+        EXPECT_TRUE(PumpUntil([] { return krmFile.bytesMoved > 20000; }, 30000));
+        Command(command);
+        EXPECT_EQ(TransferMessage(), "Transaction Done");
+        Close();
+      });
+      EXPECT_FALSE(Exists("first.bin"));
+      EXPECT_FALSE(Exists("second.txt"));
+    });
+  }
+}
+
+// ---- Tarvek sends, gkermit receives ---------------------------------------------
+
+class ToGkermit : public PeerProgramTest {
+ protected:
+  // Offers block check `check`; the peer's answer gives `used`.
+  void Send(const std::vector<Sample>& files, int check, int used, const std::string& kermit = "",
+            const std::string& tarvek = "", const std::string& options = "") {
+    InChild([&] {
+      std::vector<std::string> names;
+      for (const Sample& f : files) {
+        WriteFile(f.name, f.bytes);
+        names.push_back(f.name);
+      }
+      std::string offer = "BlockCheck=" + std::to_string(check) + "\n";
+      WriteProfile("gkermit -q -i -P " + options + " -r", kermit + offer, tarvek);
+      RunTarvek([&] {
+        KrmSetSendList(names);
+        Command(KRM_SEND);
+        EXPECT_EQ(TransferMessage(), "Transaction Done");
+        EXPECT_EQ(krmLink.chkLen, used);
+        EXPECT_EQ(krm.totalRetries, 0);
+        EXPECT_EQ(krmLink.qbinOn, tarvek.find("Bytesize=7") != std::string::npos);
+        Close();
+      });
+      for (const Sample& f : files) {
+        ASSERT_TRUE(Exists("peer/" + f.name)) << f.name;
+        EXPECT_TRUE(ReadFile("peer/" + f.name) == f.bytes) << f.name << " differs";
+      }
+    });
+  }
+};
+
+TEST_F(ToGkermit, ABatchWithBlockCheck1) { Send(Batch(), 1, 1); }
+// This peer knows checks 1 and 3 only: it answers an offer of 2 with 1.
+TEST_F(ToGkermit, ABatchWithBlockCheck2) { Send(Batch(), 2, 1); }
+TEST_F(ToGkermit, ABatchWithBlockCheck3) { Send(Batch(), 3, 3); }
+
+TEST_F(ToGkermit, AMegabyte) { Send({{"big.bin", Random(1 << 20, 3)}}, 3, 3); }
+
+TEST_F(ToGkermit, SevenBitLineWithEighthBitPrefixes) {
+  Send({{"high.bin", AllBytes() + Runs()}}, 3, 3, "", "Bytesize=7\nParity=4\n");
+}
+
+// The peer asks for short packets; we ask it to pad its own.
+TEST_F(ToGkermit, ShortPacketsAndPadding) {
+  Send({{"short.bin", AllBytes()}}, 1, 1, "rMaxpktlen=30\nrPadCount=3\nrPadChar=127\n", "", "-e 40");
+}
+
+// Cancel Nicely: the peer gets the error packet and stops; the message is ours.
+TEST_F(ToGkermit, CancelNicely) {
+  InChild([&] {
+    WriteFile("big.bin", Random(400000, 4));
+    WriteProfile("gkermit -q -i -P -r");
+    RunTarvek([&] {
+      KrmSetSendList({"big.bin"});
+      Command(KRM_SEND);
+      EXPECT_TRUE(PumpUntil([] { return krmFile.bytesMoved > 20000; }, 30000));
+      Command(KRM_CANCEL_NICELY);
+      EXPECT_EQ(TransferMessage(), "Transaction Cancelled");
+      Close();
+    });
+  });
+}
+
+// The peer cannot create the file (a directory has its name): its error
+// packet ends the transfer, and its text is the message.
+TEST_F(ToGkermit, PeerErrorShowsItsText) {
+  InChild([&] {
+    WriteFile("taken", "data");
+    std::filesystem::create_directory("peer/taken");
+    WriteProfile("gkermit -q -i -P -w -r");
+    RunTarvek([&] {
+      KrmSetSendList({"taken"});
+      Command(KRM_SEND);
+      std::string text = TransferMessage();
+      EXPECT_NE(text, "");
+      EXPECT_NE(text, "Transaction Done");
+      Close();
+    });
+  });
+}
+
+}  // namespace
+}  // namespace krmtest

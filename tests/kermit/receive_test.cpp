@@ -1,0 +1,288 @@
+// Receiving against a peer scripted by the test: the exchange, sequence
+// numbers and retries, error packets, and the cancel kinds as the peer sees
+// them.
+#include <string>
+
+#include "kermit/kermit.h"
+#include "kermit/krm.h"
+#include "kermit_fixture.h"
+#include "plat/gdi.h"
+#include "plat/testing.h"
+#include "plat/user.h"
+
+namespace krmtest {
+namespace {
+
+class ReceiveTest : public KermitTest {
+ protected:
+  // S, then F for `name`: returns the acknowledgement of F.
+  Packet Announce(const std::string& name, const std::string& init = PeerInit(), int check = 1) {
+    Packet ack = BeginReceive(init);
+    EXPECT_EQ(ack.type, 'Y');
+    Peer('F', 1, Quote(name), check);
+    return SentOne(check);
+  }
+};
+
+TEST_F(ReceiveTest, AFileWithEveryCheckType) {
+  for (int check = 1; check <= 3; ++check) {
+    SCOPED_TRACE(check);
+    Init();
+    boxes_.clear();
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    Command(KRM_RECEIVE);
+    Peer('S', 0, PeerInit(std::string("N") + static_cast<char>('0' + check) + " "));
+    Packet init = SentOne();
+    EXPECT_EQ(init.type, 'Y');
+    EXPECT_EQ(init.seq, 0);
+    // Our block echoes the check type taken; the 8-bit line offers 'Y'.
+    EXPECT_EQ(init.data, std::string("p% @-#Y") + static_cast<char>('0' + check) + "~");
+
+    std::string name = "data" + std::to_string(check) + ".bin";
+    Peer('F', 1, name, check);
+    Packet ack = SentOne(check);
+    EXPECT_EQ(ack.type, 'Y');
+    EXPECT_EQ(ack.seq, 1);
+    EXPECT_EQ(ack.data, name);
+    int seq = 2;
+    for (size_t at = 0; at < bytes.size(); at += 40, ++seq) {
+      Peer('D', seq, Quote(bytes.substr(at, 40)), check);
+      ack = SentOne(check);
+      EXPECT_EQ(ack.type, 'Y');
+      EXPECT_EQ(ack.seq, seq);
+      EXPECT_EQ(ack.data, "");
+    }
+    Peer('Z', seq, "", check);
+    EXPECT_EQ(SentOne(check).seq, seq);
+    Peer('B', seq + 1, "", check);
+    EXPECT_EQ(SentOne(check).type, 'Y');
+    EXPECT_FALSE(KrmTransferActive());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "Kermit: Transaction Done");
+    EXPECT_EQ(ReadFile(name), bytes);
+    Detach();
+  }
+}
+
+TEST_F(ReceiveTest, TakenNameIsNumberedAndReportedInTheAcknowledgement) {
+  Init();
+  WriteFile("REPORT.TXT", "mine");
+  EXPECT_EQ(Announce("C:\\OUT\\REPORT.TXT").data, "REPORT01.TXT");
+  EXPECT_EQ(ReadFile("REPORT.TXT"), "mine");
+  EXPECT_TRUE(FileExists("REPORT01.TXT"));
+}
+
+TEST_F(ReceiveTest, ADuplicateDataPacketIsAnsweredAgainAndNotWrittenTwice) {
+  Init();
+  Announce("dup.txt");
+  Peer('D', 2, "hello");
+  Packet first = SentOne();
+  Peer('D', 2, "hello");  // the peer missed our acknowledgement
+  Packet again = SentOne();
+  EXPECT_EQ(again.type, first.type);
+  EXPECT_EQ(again.seq, 2);
+  EXPECT_EQ(krm.retries, 1);
+  Peer('D', 3, " world");
+  EXPECT_EQ(SentOne().seq, 3);
+  EXPECT_EQ(krm.retries, 0);
+  Peer('Z', 4);
+  SentOne();
+  EXPECT_EQ(ReadFile("dup.txt"), "hello world");
+}
+
+TEST_F(ReceiveTest, TimeoutsNakUntilTheRetryLimit) {
+  Init("RetryLimit=1\n");
+  Command(KRM_RECEIVE);
+  KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
+  Feed("");
+  Packet nak = SentOne();  // nothing sent yet: a NAK for the Send-Init
+  EXPECT_EQ(nak.type, 'N');
+  EXPECT_EQ(nak.seq, 0);
+  EXPECT_TRUE(KrmTransferActive());
+  KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
+  Feed("");
+  ExpectSilence();
+  EXPECT_FALSE(KrmTransferActive());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Kermit: Retry Limit Exceeded");
+}
+
+TEST_F(ReceiveTest, BadCheckIsARetryWithTheLastAcknowledgement) {
+  Init();
+  Announce("q.txt");
+  Peer('D', 2, "abc");
+  Packet ack = SentOne();
+  std::string bad = Frame('D', 3, "def");
+  bad[5] ^= 1;
+  Feed(bad);
+  Packet again = SentOne();
+  EXPECT_EQ(again.seq, ack.seq);
+  EXPECT_EQ(again.type, 'Y');
+  EXPECT_EQ(krm.totalRetries, 1);
+}
+
+TEST_F(ReceiveTest, PeerErrorWithAnyNumberEndsWithItsTextAndDiscards) {
+  Init();
+  Announce("part.txt");
+  Peer('D', 2, "partial");
+  SentOne();
+  ASSERT_TRUE(FileExists("part.txt"));
+  // A bad check on the error packet only makes it a retry.
+  std::string bad = Frame('E', 40, "Disk full");
+  bad[6] ^= 1;
+  Feed(bad);
+  EXPECT_EQ(SentOne().type, 'Y');
+  EXPECT_TRUE(KrmTransferActive());
+  Peer('E', 40, Quote("Disk full\r\n"));
+  ExpectSilence();
+  EXPECT_FALSE(KrmTransferActive());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Kermit: Disk full\r\n");
+  EXPECT_FALSE(FileExists("part.txt"));
+}
+
+TEST_F(ReceiveTest, UnrecognizedTypesFailWithAnErrorPacket) {
+  for (int type : {int{'X'}, int{'D'}, 200}) {
+    SCOPED_TRACE(type);
+    Init();
+    boxes_.clear();
+    BeginReceive();
+    Peer(static_cast<char>(type), 1, "?");  // no F yet: nothing else is expected
+    Packet e = SentOne();
+    EXPECT_EQ(e.type, 'E');
+    EXPECT_EQ(e.data, "Unrecognized Packet Type");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "Kermit: Unrecognized Packet Type");
+    Detach();
+  }
+}
+
+TEST_F(ReceiveTest, ANameThatCannotBeCreatedFailsWithFileOpenError) {
+  Init();
+  Packet e = Announce("...");
+  EXPECT_EQ(e.type, 'E');
+  EXPECT_EQ(e.data, "File Open Error");
+  EXPECT_EQ(boxes_.back(), "Kermit: File Open Error");
+}
+
+// ---- Cancelling ------------------------------------------------------------------
+
+TEST_F(ReceiveTest, CancelFileAnswersXAndTheDiscardedFileGoes) {
+  for (int discard : {1, 0}) {
+    SCOPED_TRACE(discard);
+    Init("Discard=" + std::to_string(discard) + "\n");
+    Announce("cf.txt");
+    Command(KRM_CANCEL_FILE);
+    ExpectSilence();  // it waits for the next data packet
+    Peer('D', 2, "abc");
+    EXPECT_EQ(SentOne().data, "X");
+    EXPECT_EQ(krm.cancel, 0);
+    Peer('Z', 3, "D");
+    EXPECT_EQ(SentOne().data, "");
+    EXPECT_EQ(FileExists("cf.txt"), discard == 0);
+    Peer('B', 4);
+    SentOne();
+    std::remove("cf.txt");
+    Detach();
+  }
+}
+
+TEST_F(ReceiveTest, CancelBatchAnswersZ) {
+  Init();
+  Announce("cb.txt");
+  Command(KRM_CANCEL_BATCH);
+  Peer('D', 2, "abc");
+  EXPECT_EQ(SentOne().data, "Z");
+  Peer('D', 3, "def");
+  EXPECT_EQ(SentOne().data, "");
+}
+
+TEST_F(ReceiveTest, CancelNicelyTellsThePeerAtOnce) {
+  Init();
+  Announce("cn.txt");
+  Peer('D', 2, "abc");
+  SentOne();
+  Command(KRM_CANCEL_NICELY);
+  Packet e = SentOne();
+  EXPECT_EQ(e.type, 'E');
+  EXPECT_EQ(e.seq, 3);
+  EXPECT_EQ(e.data, "Transaction Cancelled");
+  EXPECT_TRUE(boxes_.empty());  // the end comes with the next pass
+  Feed("");
+  EXPECT_FALSE(KrmTransferActive());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Kermit: Transaction Cancelled");
+  EXPECT_FALSE(FileExists("cn.txt"));
+}
+
+TEST_F(ReceiveTest, CancelAbruptlySendsNothing) {
+  Init();
+  Announce("ca.txt");
+  Command(KRM_CANCEL_ABRUPTLY);
+  // A timeout before the next pass does not lose the cancel.
+  KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
+  Feed(Frame('D', 2, "late"));
+  ExpectSilence();
+  EXPECT_FALSE(KrmTransferActive());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Kermit: Transaction Cancelled");
+  EXPECT_FALSE(FileExists("ca.txt"));
+}
+
+TEST_F(ReceiveTest, ClosingDuringATransferAsksAndCancelsNicely) {
+  Init();
+  Announce("close.txt");
+  plat::testing::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
+    boxes_.push_back(text);
+    return IDNO;
+  });
+  EXPECT_EQ(KrmQueryClose(), IDNO);
+  EXPECT_TRUE(KrmTransferActive());
+  ExpectSilence();
+  plat::testing::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT) {
+    boxes_.push_back(text);
+    return IDYES;
+  });
+  EXPECT_EQ(KrmQueryClose(), IDYES);
+  EXPECT_EQ(SentOne().data, "Transaction Cancelled");
+  EXPECT_FALSE(FileExists("close.txt"));
+  EXPECT_FALSE(KrmTransferActive());
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"Abort the current file transfer",
+                                               "Abort the current file transfer"}));
+}
+
+// The minimised window shows the packet count, low 16 bits as a signed number.
+TEST_F(ReceiveTest, IconTextIsThePacketCount) {
+  Init();
+  std::vector<std::string> drawn;
+  plat::testing::SetGdiRecorder([&](const plat::testing::GdiRecord& r) {
+    if (r.kind == plat::testing::GdiRecord::Text) drawn.push_back(r.text);
+  });
+  HDC hdc = GetDC(hwnd_);
+  for (DWORD count : {DWORD{0}, DWORD{1234}, DWORD{0x18000}}) {
+    krm.packetCount = count;
+    KrmDrawIconText(hwnd_, hdc);
+  }
+  ReleaseDC(hwnd_, hdc);
+  plat::testing::SetGdiRecorder(nullptr);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"0", "1234", "-32768"}));
+}
+
+TEST_F(ReceiveTest, MenuFollowsTheTransfer) {
+  Init();
+  HMENU menu = GetMenu(hwnd_);
+  Command(KRM_RECEIVE);
+  EXPECT_TRUE(GetMenuState(menu, KRM_RECEIVE, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(GetMenuState(menu, KRM_SET_PACKETS, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(GetMenuState(menu, KRM_CANCEL_ABRUPTLY, MF_BYCOMMAND) & MF_GRAYED);
+  Command(KRM_CANCEL_ABRUPTLY);
+  Feed("");
+  EXPECT_FALSE(GetMenuState(menu, KRM_RECEIVE, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(GetMenuState(menu, KRM_CANCEL_NICELY, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(KrmCommand(hwnd_, 10008));
+  EXPECT_FALSE(KrmCommand(hwnd_, 125));
+}
+
+}  // namespace
+}  // namespace krmtest

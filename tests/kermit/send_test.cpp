@@ -1,0 +1,327 @@
+// Sending a batch to a peer scripted by the test: the exchange, data fields
+// filled from the file, acknowledgements by NAK, retries, the send delay,
+// failures and the cancel kinds as the peer sees them.
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "kermit/kermit.h"
+#include "kermit/krm.h"
+#include "kermit_fixture.h"
+#include "plat/testing.h"
+#include "plat/user.h"
+
+namespace krmtest {
+namespace {
+
+class SendTest : public KermitTest {
+ protected:
+  // Acknowledges `header` (an F) and every packet after it up to and with
+  // the Z; returns the file's decoded data. `z` receives the Z packet.
+  std::string TakeFile(const Packet& header, int check = 1, Packet* z = nullptr) {
+    EXPECT_EQ(header.type, 'F');
+    Peer('Y', header.seq, header.data, check);
+    std::string data;
+    for (;;) {
+      Packet p = SentOne(check);
+      if (p.type == 'D') {
+        data += Unquote(p.data);
+        Peer('Y', p.seq, "", check);
+        continue;
+      }
+      EXPECT_EQ(p.type, 'Z') << p;
+      if (z) *z = p;
+      Peer('Y', p.seq, "", check);
+      return data;
+    }
+  }
+  void EndWithB(int check = 1) {
+    Packet b = SentOne(check);
+    EXPECT_EQ(b.type, 'B');
+    Peer('Y', b.seq, "", check);
+    EXPECT_FALSE(KrmTransferActive());
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  }
+};
+
+TEST_F(SendTest, ABatchOfTextBinaryAndEmptyFiles) {
+  Init();
+  std::string text = "line one\r\nline two\n#hash ~tilde &amp\r\n";
+  std::string binary;
+  for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
+  WriteFile("a.txt", text);
+  WriteFile("b.bin", binary + binary);
+  WriteFile("empty.dat", "");
+  Packet f = BeginSend({"a.txt", "b.bin", "empty.dat"});
+  EXPECT_EQ(f.seq, 1);
+  EXPECT_EQ(f.data, "a.txt");
+  EXPECT_EQ(TakeFile(f), text);
+  f = SentOne();
+  EXPECT_EQ(f.data, "b.bin");
+  EXPECT_EQ(TakeFile(f), binary + binary);
+  f = SentOne();
+  EXPECT_EQ(f.data, "empty.dat");
+  // An empty file: F, then Z at once.
+  Peer('Y', f.seq, "");
+  Packet z = SentOne();
+  EXPECT_EQ(z.type, 'Z');
+  EXPECT_EQ(z.data, "");
+  EXPECT_EQ(z.seq, (f.seq + 1) % 64);
+  Peer('Y', z.seq);
+  EndWithB();
+  EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(SendTest, EveryCheckTypeAfterTheSendInit) {
+  for (int check = 1; check <= 3; ++check) {
+    SCOPED_TRACE(check);
+    Init("BlockCheck=" + std::to_string(check) + "\n");
+    boxes_.clear();
+    WriteFile("c.txt", "checked " + std::to_string(check));
+    KrmSetSendList({"c.txt"});
+    Command(KRM_SEND);
+    Packet s = SentOne();
+    EXPECT_EQ(s.data, std::string("p% @-#Y") + static_cast<char>('0' + check) + "~");
+    Peer('Y', 0, PeerInit(std::string("Y") + static_cast<char>('0' + check) + "~"));
+    EXPECT_EQ(TakeFile(SentOne(check), check), "checked " + std::to_string(check));
+    EndWithB(check);
+    Detach();
+  }
+}
+
+TEST_F(SendTest, RepeatAndEighthBitPrefixesOnASevenBitLine) {
+  Init("", 7);
+  std::string data = std::string(300, '\xE9') + "\x81\x01~&#";
+  WriteFile("r.bin", data);
+  KrmSetSendList({"r.bin"});
+  Command(KRM_SEND);
+  Packet s = SentOne();
+  EXPECT_EQ(s.data.substr(6), "&1~");
+  Peer('Y', 0, PeerInit("Y1~"));
+  Packet f = SentOne();
+  Peer('Y', f.seq, "");
+  // Runs as long as a read (91, 91, 91, 27), high bits prefixed, prefix
+  // characters quoted; the field is not full after the first read, so
+  // reading goes on to the end of the file.
+  Packet d = SentOne();
+  EXPECT_EQ(d.data, "~{&i~{&i~{&i~;&i&#A#A#~#&##");
+  for (unsigned char c : d.data) EXPECT_LT(c, 128);
+  Peer('Y', d.seq, "");
+  EXPECT_EQ(SentOne().type, 'Z');
+}
+
+TEST_F(SendTest, ANakForTheNextPacketAcknowledgesAcrossTheWrap) {
+  Init();
+  WriteFile("long.txt", std::string(80 * 91, 'q') + "tail");
+  Packet f = BeginSend({"long.txt"}, PeerInit("N1 "));
+  Peer('Y', f.seq, "");
+  std::string got;
+  for (;;) {
+    Packet d = SentOne();
+    if (d.type != 'D') {
+      EXPECT_EQ(d.type, 'Z');
+      break;
+    }
+    got += d.data;
+    if (d.seq == 63) {
+      Peer('N', 0);  // a NAK for the next packet: the current one arrived
+      Packet next = SentOne();
+      EXPECT_EQ(next.type, 'D');
+      EXPECT_EQ(next.seq, 0);
+      got += next.data;
+      Peer('Y', next.seq);
+      continue;
+    }
+    Peer('Y', d.seq);
+  }
+  EXPECT_EQ(got, std::string(80 * 91, 'q') + "tail");
+  EXPECT_EQ(krm.totalRetries, 0);
+}
+
+TEST_F(SendTest, RetryLimitOneRetransmitsOnceThenEnds) {
+  Init("RetryLimit=1\n");
+  WriteFile("r.txt", "x");
+  Packet f = BeginSend({"r.txt"});
+  Peer('N', f.seq);
+  Packet again = SentOne();
+  EXPECT_EQ(again.type, 'F');
+  EXPECT_EQ(again.seq, f.seq);
+  EXPECT_EQ(again.data, f.data);
+  Peer('N', f.seq);
+  ExpectSilence();
+  EXPECT_FALSE(KrmTransferActive());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Kermit: Retry Limit Exceeded");
+}
+
+TEST_F(SendTest, AWrongNumberIsARetry) {
+  Init();
+  WriteFile("w.txt", "x");
+  Packet f = BeginSend({"w.txt"});
+  Peer('Y', 0, "");  // the acknowledgement of the Send-Init, again
+  Packet again = SentOne();
+  EXPECT_EQ(again.type, 'F');
+  EXPECT_EQ(krm.retries, 1);
+  EXPECT_EQ(TakeFile(f), "x");
+}
+
+TEST_F(SendTest, TheSendDelayHoldsTheSendInit) {
+  Init("SendDelay=1\nTimer=0\n");
+  WriteFile("d.txt", "x");
+  KrmSetSendList({"d.txt"});
+  Command(KRM_SEND);
+  Feed("");
+  ExpectSilence();
+  EXPECT_TRUE(plat::testing::RunLoopUntil([] { return !krm.sendDelayPending; }, 3000));
+  Feed("");
+  EXPECT_EQ(SentOne().type, 'S');
+}
+
+TEST_F(SendTest, WithoutDelayTheSendInitGoesOutWithTheCommand) {
+  Init();
+  WriteFile("d.txt", "x");
+  KrmSetSendList({"d.txt"});
+  Command(KRM_SEND);
+  EXPECT_EQ(SentOne().type, 'S');
+}
+
+TEST_F(SendTest, AFileThatCannotBeOpenedFailsWithItsText) {
+  Init();
+  Packet e = BeginSend({"no-such-file"});
+  EXPECT_EQ(e.type, 'E');
+  EXPECT_EQ(e.data, "Cannot Open File To Send");
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Cannot Open File To Send"});
+}
+
+TEST_F(SendTest, NamesAreAnnouncedWithoutTheirDirectory) {
+  Init();
+  mkdir("sub dir", 0755);
+  WriteFile("sub dir/a long name with spaces.data", "spaced");
+  Packet f = BeginSend({"sub dir/a long name with spaces.data"});
+  EXPECT_EQ(f.data, "a long name with spaces.data");
+  EXPECT_EQ(TakeFile(f), "spaced");
+  EndWithB();
+}
+
+TEST_F(SendTest, PeerErrorEndsWithItsText) {
+  Init();
+  WriteFile("p.txt", "x");
+  BeginSend({"p.txt"});
+  Peer('E', 9, "Refused");
+  ExpectSilence();
+  EXPECT_FALSE(KrmTransferActive());
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Refused"});
+  EXPECT_EQ(ReadFile("p.txt"), "x");  // a sent file is never deleted
+}
+
+// ---- Cancelling -------------------------------------------------------------------
+
+TEST_F(SendTest, CancelFileEndsTheFileWithDAndGoesOn) {
+  Init("sMaxpktlen=20\n");
+  WriteFile("one.txt", std::string(100, '1'));
+  WriteFile("two.txt", "2");
+  Packet f = BeginSend({"one.txt", "two.txt"}, PeerInit("N1 ").replace(0, 1, 1, 32 + 20));
+  Peer('Y', f.seq);
+  Packet d = SentOne();
+  EXPECT_EQ(d.type, 'D');
+  Command(KRM_CANCEL_FILE);
+  Peer('Y', d.seq);
+  Packet z = SentOne();
+  EXPECT_EQ(z.type, 'Z');
+  EXPECT_EQ(z.data, "D");
+  Peer('Y', z.seq);
+  f = SentOne();
+  EXPECT_EQ(f.data, "two.txt");
+  EXPECT_EQ(TakeFile(f), "2");
+  EndWithB();
+}
+
+TEST_F(SendTest, PeerXAndZAnswersCancelTheFileAndTheBatch) {
+  Init("sMaxpktlen=20\n");
+  WriteFile("one.txt", std::string(100, '1'));
+  WriteFile("two.txt", std::string(100, '2'));
+  WriteFile("three.txt", "3");
+  Packet f = BeginSend({"one.txt", "two.txt", "three.txt"}, PeerInit("N1 ").replace(0, 1, 1, 32 + 20));
+  Peer('Y', f.seq);
+  Packet d = SentOne();
+  Peer('Y', d.seq, "X");
+  Packet z = SentOne();
+  EXPECT_EQ(z.data, "D");
+  Peer('Y', z.seq);
+  f = SentOne();
+  EXPECT_EQ(f.data, "two.txt");
+  Peer('Y', f.seq);
+  d = SentOne();
+  Peer('Y', d.seq, "Z");
+  z = SentOne();
+  EXPECT_EQ(z.data, "D");
+  Peer('Y', z.seq);
+  EndWithB();  // three.txt is never opened
+}
+
+TEST_F(SendTest, CancelBatchWhileTheEndOfFileIsOutstanding) {
+  Init();
+  WriteFile("one.txt", "1");
+  WriteFile("two.txt", "2");
+  Packet f = BeginSend({"one.txt", "two.txt"});
+  Peer('Y', f.seq);
+  Packet d = SentOne();
+  Peer('Y', d.seq);
+  Packet z = SentOne();
+  EXPECT_EQ(z.data, "");
+  Command(KRM_CANCEL_BATCH);
+  Peer('Y', z.seq);
+  EndWithB();
+}
+
+TEST_F(SendTest, CancelBatchBeforeTheFirstHeaderFailsTheOpen) {
+  Init();
+  WriteFile("one.txt", "1");
+  KrmSetSendList({"one.txt"});
+  Command(KRM_SEND);
+  SentOne();
+  Command(KRM_CANCEL_BATCH);
+  Peer('Y', 0, PeerInit());
+  Packet e = SentOne();
+  EXPECT_EQ(e.type, 'E');
+  EXPECT_EQ(e.data, "Cannot Open File To Send");
+}
+
+TEST_F(SendTest, CancelNicelyAndAbruptly) {
+  Init();
+  WriteFile("n.txt", "x");
+  BeginSend({"n.txt"});
+  Command(KRM_CANCEL_NICELY);
+  Packet e = SentOne();
+  EXPECT_EQ(e.type, 'E');
+  EXPECT_EQ(e.data, "Transaction Cancelled");
+  Feed("");
+  EXPECT_FALSE(KrmTransferActive());
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Transaction Cancelled"});
+
+  boxes_.clear();
+  BeginSend({"n.txt"});
+  Command(KRM_CANCEL_ABRUPTLY);
+  Feed("");
+  ExpectSilence();
+  EXPECT_FALSE(KrmTransferActive());
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Transaction Cancelled"});
+  EXPECT_EQ(ReadFile("n.txt"), "x");
+}
+
+TEST_F(SendTest, ACompressibleFileFillsPacketsToAboutHalf) {
+  Init();
+  WriteFile("z.bin", std::string(2000, 'z'));
+  Packet f = BeginSend({"z.bin"}, PeerInit("N1~"));
+  Peer('Y', f.seq);
+  Packet d = SentOne();
+  // Max data 91: reading stops once the field holds half of it.
+  EXPECT_GE(d.data.size(), 91u / 2);
+  EXPECT_LE(d.data.size(), 91u / 2 + 3);
+  EXPECT_EQ(d.data.substr(0, 3), "~{z");  // a run as long as one read
+}
+
+}  // namespace
+}  // namespace krmtest
