@@ -8,6 +8,8 @@ extern const MenuResource kKermitMenus[];
 extern const int kKermitMenuCount;
 extern const StringResource kKermitStrings[];
 extern const int kKermitStringCount;
+// The setup dialogs, the About box and the function-key editor (resources/dialogs_setup.cpp).
+extern const ResourceTable kSetupDialogTable;
 
 void RegisterProgramResources(HINSTANCE hInstance) {
   static const ResourceTable table = {kMenus,   kMenuCount, kAccelerators, kAcceleratorCount,
@@ -20,4 +22,5 @@ void RegisterProgramResources(HINSTANCE hInstance) {
   registered = true;
   RegisterResources(hInstance, &table);
   RegisterResources(hInstance, &kermit);
+  RegisterResources(hInstance, &kSetupDialogTable);
 }

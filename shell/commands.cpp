@@ -5,6 +5,8 @@
 // terminal's and goes to the active key translator.
 #include "shell/commands.h"
 
+#include "dialogs/dialogs.h"
+
 #include "emulation/emulator.h"
 #include "shell/pastelog.h"
 #include "shell/serial.h"
@@ -67,19 +69,19 @@ void ToKeyTranslator(HWND, const COMMAND&, WORD command) { TranslateKey(command)
 // GENERALBOXPROC, COPYBOXPROC, EDITFUNCTIONKEYS, LOGFILEBOXPROC,
 // KEYBOARDBOXPROC, FONTSBOXPROC.
 const COMMAND kCommands[] = {
-    {IDM_ABOUT, IDM_ABOUT, Dialog, 1, nullptr},               // ABOUTBOXPROC
-    {IDM_MINISETUP, IDM_MINISETUP, Dialog, 5, nullptr},       // MINIBOXPROC
-    {IDM_MODEM, IDM_MODEM, Dialog, 2, nullptr},               // MODEMBOXPROC
-    {IDM_DISPLAY, IDM_DISPLAY, Dialog, 3, nullptr},           // DISPLAYBOXPROC
-    {IDM_GENERAL, IDM_GENERAL, Dialog, 4, nullptr},           // GENERALBOXPROC
+    {IDM_ABOUT, IDM_ABOUT, Dialog, 1, ABOUTBOXPROC},
+    {IDM_MINISETUP, IDM_MINISETUP, Dialog, 5, MINIBOXPROC},
+    {IDM_MODEM, IDM_MODEM, Dialog, 2, MODEMBOXPROC},
+    {IDM_DISPLAY, IDM_DISPLAY, Dialog, 3, DISPLAYBOXPROC},
+    {IDM_GENERAL, IDM_GENERAL, Dialog, 4, GENERALBOXPROC},
     {IDM_CLEARCOMM, IDM_CLEARCOMM, ClearComm},
     {IDM_COPYLINES, IDM_COPYLINES, Dialog, 6, nullptr},       // COPYBOXPROC
-    {IDM_FUNCTIONKEYS, IDM_FUNCTIONKEYS, Dialog, 7, nullptr}, // EDITFUNCTIONKEYS
+    {IDM_FUNCTIONKEYS, IDM_FUNCTIONKEYS, Dialog, 7, EDITFUNCTIONKEYS},
     {IDM_LOGOPEN, IDM_LOGOPEN, OpenLog, 8, nullptr},          // LOGFILEBOXPROC
     {IDM_LOGCLOSE, IDM_LOGCLOSE, CloseLogFile},
     {IDM_PASTE, IDM_PASTE, Paste},
     {IDM_RECALL, IDM_RECALL, Recall},
-    {IDM_KEYBOARD, IDM_KEYBOARD, Dialog, 9, nullptr},         // KEYBOARDBOXPROC
+    {IDM_KEYBOARD, IDM_KEYBOARD, Dialog, 9, KEYBOARDBOXPROC},
     {IDM_FONTS, IDM_FONTS, Dialog, 10, nullptr},              // FONTSBOXPROC
 
     // F1..F12: PF1..PF4 and F10 are the terminal's, F5 breaks.

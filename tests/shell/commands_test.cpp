@@ -262,7 +262,17 @@ TEST_F(CommandsTest, TheTerminalsKeysGoToTheTranslator) {
 // The dialogs are not built yet: their commands must neither send nor reach
 // the translator, nor change the menu.
 TEST_F(CommandsTest, MenuItemsAreNotKeys) {
+  // The dialogs these commands open are cancelled as soon as they are up.
+  int dialogs = 0;
+  plat::testing::SetDialogHook([&](HWND d) {
+    ++dialogs;
+    EndDialog(d, 0);
+  });
+  plat::testing::SetMessageBoxHook([](HWND, const std::string&, const std::string&, UINT) { return IDCANCEL; });
   for (WORD n : {100, 106, 110, 111, 112, 121, 122, 123, 125, 128, 129}) DoMenuCommand(hwnd_, n);
+  plat::testing::SetDialogHook(nullptr);
+  plat::testing::SetMessageBoxHook(nullptr);
+  EXPECT_GT(dialogs, 0);
   EXPECT_TRUE(translated.empty());
   EXPECT_TRUE(pieces.empty());
   EXPECT_EQ(GetMenuState(GetMenu(hwnd_), IDM_LOGOPEN, MF_BYCOMMAND), 0u);

@@ -1,0 +1,76 @@
+// Display: auto wrap, new-line mode, the margin bell and the cursor. The
+// cursor's changes show when the main window gets the focus back, which it
+// does as the dialog closes.
+#include "dialogs/buttons.h"
+#include "dialogs/dialogs.h"
+#include "screen/screen.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+namespace {
+
+const RADIOGROUP kGroups[] = {
+    kButtons<IDC_DISPLAY_BLANKED, IDC_DISPLAY_SHOWN>,
+    kButtons<IDC_DISPLAY_UNDERLINE, IDC_DISPLAY_BLOCK>,
+};
+enum { kCursor, kCursorType };
+const int kBoxes[] = {IDC_DISPLAY_WRAP, IDC_DISPLAY_AUTOLFCR, IDC_DISPLAY_MARGINBELL, IDC_SAVESETTINGS};
+const SETUPDIALOG kDisplay = {kGroups, kBoxes};
+
+LRESULT ScreenMode(WPARAM code) { return SendMessage(shell.hwndScreen, STM_GETMODE, code, 0); }
+
+void Init(HWND hDlg) {
+  SetRadioFlag(hDlg, kGroups[kCursor], shell.curCursorShown);
+  SetRadioFlag(hDlg, kGroups[kCursorType], shell.curBlockCursor);
+  SetBox(hDlg, IDC_DISPLAY_WRAP, ScreenMode(STMODE_WRAP));
+  SetBox(hDlg, IDC_DISPLAY_AUTOLFCR, shell.curAutoLfCr);
+  SetBox(hDlg, IDC_DISPLAY_MARGINBELL, ScreenMode(STMODE_MARGINBELL));
+  SetBox(hDlg, IDC_SAVESETTINGS, FALSE);
+}
+
+void Apply(HWND hDlg) {
+  SettingsSave save(ReadBox(hDlg, IDC_SAVESETTINGS));
+
+  BOOL wrap = ReadBox(hDlg, IDC_DISPLAY_WRAP);
+  SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_WRAP, wrap);
+  save.Number(130, settings.lineWrap, wrap);  // LineWrap
+
+  shell.curAutoLfCr = ReadBox(hDlg, IDC_DISPLAY_AUTOLFCR);
+  save.Number(123, settings.autoLfCr, shell.curAutoLfCr);  // AutoLFCR
+
+  BOOL bell = ReadBox(hDlg, IDC_DISPLAY_MARGINBELL);
+  SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_MARGINBELL, bell);
+  save.Number(124, settings.marginBell, bell);  // MarginBell
+
+  shell.curCursorShown = ReadRadio(hDlg, kGroups[kCursor]);
+  save.Number(125, settings.cursorShown, shell.curCursorShown);  // Cursor
+
+  shell.curBlockCursor = ReadRadio(hDlg, kGroups[kCursorType]);
+  save.Number(126, settings.blockCursor, shell.curBlockCursor);  // BlockCursor
+
+  save.Finish();
+}
+
+}  // namespace
+
+BOOL DISPLAYBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Init(hDlg);
+      return TRUE;
+    case WM_COMMAND:
+      switch (CommandId(wParam)) {
+        case IDOK:
+          Apply(hDlg);
+          EndDialog(hDlg, 1);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(hDlg, 0);
+          return TRUE;
+        default:
+          return ClickSetupButton(hDlg, kDisplay, CommandId(wParam));
+      }
+    default:
+      return FALSE;
+  }
+}

@@ -1,0 +1,83 @@
+// Keyboard: the keypad and cursor-key modes, what Backspace sends, the Break
+// key, the automatic answerback and its message. The message is written on
+// every OK, whether the settings are saved or not.
+#include "dialogs/buttons.h"
+#include "dialogs/dialogs.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+namespace {
+
+const RADIOGROUP kGroups[] = {
+    kButtons<IDC_KEYS_NUMERIC, IDC_KEYS_APPKEYPAD>,
+    kButtons<IDC_KEYS_NORMALCURSOR, IDC_KEYS_APPCURSOR>,
+    kButtons<IDC_KEYS_BACKSPACE, IDC_KEYS_DELETE>,
+};
+enum { kKeypad, kCursorKeys, kBackspace };
+const int kBoxes[] = {IDC_KEYS_AUTOANSWER, IDC_KEYS_BREAK, IDC_SAVESETTINGS};
+const SETUPDIALOG kKeyboard = {kGroups, kBoxes};
+
+const UINT kAnswerbackKey = 149;  // ABMsg
+
+void Init(HWND hDlg) {
+  SetRadioFlag(hDlg, kGroups[kKeypad], shell.curAltKeypad);
+  SetRadioFlag(hDlg, kGroups[kCursorKeys], shell.curCursorKeys);
+  SetRadioFlag(hDlg, kGroups[kBackspace], shell.curBkspIsDelete);
+  char key[16], message[DLG_VALUEMAX + 1];
+  LoadString(shell.hInst, kAnswerbackKey, key, sizeof key);
+  GetProfileString(shell.productName, key, "", message, sizeof message);
+  SendDlgItemMessage(hDlg, IDC_KEYS_ANSWERBACK, EM_LIMITTEXT, DLG_EDITLIMIT, 0);
+  SetDlgItemText(hDlg, IDC_KEYS_ANSWERBACK, message);
+  SetBox(hDlg, IDC_KEYS_AUTOANSWER, shell.curAutoAnswerback);
+  SetBox(hDlg, IDC_KEYS_BREAK, shell.curBreakEnabled);
+  SetBox(hDlg, IDC_SAVESETTINGS, FALSE);
+}
+
+void Apply(HWND hDlg) {
+  SettingsSave save(ReadBox(hDlg, IDC_SAVESETTINGS));
+
+  shell.curAltKeypad = ReadRadio(hDlg, kGroups[kKeypad]);
+  save.Number(144, settings.altKeypad, shell.curAltKeypad);  // AltKeypad
+
+  shell.curCursorKeys = ReadRadio(hDlg, kGroups[kCursorKeys]);
+  save.Number(148, settings.cursorKeys, shell.curCursorKeys);  // CursorKeys
+
+  shell.curBkspIsDelete = ReadRadio(hDlg, kGroups[kBackspace]);
+  save.Number(147, settings.bkspIsDelete, shell.curBkspIsDelete);  // BkspIsDelete
+
+  shell.curBreakEnabled = ReadBox(hDlg, IDC_KEYS_BREAK);
+  save.Number(145, settings.breakEnabled, shell.curBreakEnabled);  // BreakEnabled
+
+  shell.curAutoAnswerback = ReadBox(hDlg, IDC_KEYS_AUTOANSWER);
+  save.Number(146, settings.autoAnswerback, shell.curAutoAnswerback);  // AutoAnswerback
+
+  // The message is the last key either way, so one notice covers them all.
+  char message[DLG_VALUEMAX + 1];
+  GetDlgItemText(hDlg, IDC_KEYS_ANSWERBACK, message, sizeof message);
+  WriteSettingKey(kAnswerbackKey, message);
+  BroadcastIniChange();
+}
+
+}  // namespace
+
+BOOL KEYBOARDBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      Init(hDlg);
+      return TRUE;
+    case WM_COMMAND:
+      switch (CommandId(wParam)) {
+        case IDOK:
+          Apply(hDlg);
+          EndDialog(hDlg, 1);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(hDlg, 0);
+          return TRUE;
+        default:
+          return ClickSetupButton(hDlg, kKeyboard, CommandId(wParam));
+      }
+    default:
+      return FALSE;
+  }
+}

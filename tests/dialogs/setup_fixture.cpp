@@ -1,0 +1,252 @@
+#include "setup_fixture.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "plat/testing.h"
+#include "platform/qt/native.h"
+#include "screen/screen.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+namespace plat {
+struct Window;
+Window* fromHandle(HWND hwnd);
+}  // namespace plat
+
+namespace setuptest {
+
+int SetupTest::iniChanges = 0;
+
+// ---- Pty -------------------------------------------------------------------------
+
+Pty::Pty() {
+  fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0 || grantpt(fd_) != 0 || unlockpt(fd_) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+    return;
+  }
+  slave_ = ptsname(fd_);
+}
+
+Pty::~Pty() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void Pty::write(const std::string& bytes) {
+  ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+const std::string& Pty::received() {
+  char buf[256];
+  for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) received_.append(buf, static_cast<size_t>(n));
+  return received_;
+}
+
+bool Pty::hungUp() {
+  received();
+  pollfd p{fd_, POLLIN, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
+}
+
+// ---- The program in a child ----------------------------------------------------------
+
+namespace {
+
+std::function<void()> pendingScript;
+void Tick(HWND, UINT, UINT, DWORD) {}
+
+void RunScript(HWND, UINT, UINT id, DWORD) {
+  KillTimer(nullptr, id);
+  UINT ticker = SetTimer(nullptr, 0, 20, Tick);  // keeps a blocking pump waking
+  std::function<void()> script = std::move(pendingScript);
+  script();
+  KillTimer(nullptr, ticker);
+  PostMessage(shell.hwndMain, WM_CLOSE, 0, 0);
+}
+
+LRESULT CountIniChanges(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_WININICHANGE && lParam && strcasecmp(reinterpret_cast<const char*>(lParam), "Tarvek") == 0)
+    ++SetupTest::iniChanges;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void ListenForIniChanges() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = CountIniChanges;
+  wc.hInstance = GetProgramInstance();
+  wc.lpszClassName = "IniChangeCounter";
+  RegisterClass(&wc);
+  CreateWindow("IniChangeCounter", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, GetProgramInstance(),
+               nullptr);
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+QWidget* WidgetOf(HWND hwnd) { return plat::qt::widgetOf(plat::fromHandle(hwnd)); }
+
+}  // namespace
+
+void SetupTest::InProgram(const std::string& tarvek, const std::function<void()>& script, const std::string& ports) {
+  fflush(stdout);
+  fflush(stderr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    alarm(60);  // a hung program fails the test instead of hanging it
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tarvek-dlg-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) _exit(1);
+    dir_ = tmpl;
+    setenv("TARVEK_WININI", (dir_ + "/WIN.INI").c_str(), 1);
+    com1_ = std::make_unique<Pty>();
+    com2_ = std::make_unique<Pty>();
+    std::ofstream(dir_ + "/WIN.INI") << "[ports]\n"
+                                     << Replace(Replace(ports, "$1", com1_->slavePath()), "$2", com2_->slavePath())
+                                     << "[Tarvek]\n"
+                                     << tarvek;
+    if (displayBits_) displayProbe = DISPLAYPROBE{displayBits_, 768};
+    plat::testing::SetMessageBoxHook([this](HWND, const std::string& text, const std::string&, UINT type) {
+      boxes_.push_back(Box{text, type});
+      return IDOK;
+    });
+    pendingScript = [&] {
+      ListenForIniChanges();
+      iniChanges = 0;
+      script();
+    };
+    SetTimer(nullptr, 0, 50, RunScript);
+    EXPECT_EQ(WinMain(GetProgramInstance(), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL), 0);
+    com1_.reset();
+    com2_.reset();
+    std::filesystem::remove_all(dir_);
+    fflush(stdout);
+    fflush(stderr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the program died from signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failures in the program's process";
+}
+
+namespace {
+// A dialog that the test left open is ended, as a failure, a moment later.
+HWND openDialog = nullptr;
+void EndForgottenDialog(HWND, UINT, UINT id, DWORD) {
+  KillTimer(nullptr, id);
+  if (!openDialog || !IsWindow(openDialog)) return;
+  ADD_FAILURE() << "the test left the dialog open";
+  EndDialog(openDialog, -2);
+}
+}  // namespace
+
+int SetupTest::Run(DLGPROC proc, int tmpl, const std::function<void(HWND)>& drive) {
+  bool driven = false;
+  UINT watchdog = 0;
+  plat::testing::SetDialogHook([&](HWND dialog) {
+    plat::testing::SetDialogHook(nullptr);  // boxes it opens are the test's own business
+    driven = true;
+    if (const char* shots = getenv("TARVEK_DIALOG_SHOTS"))
+      plat::testing::SaveWindowPng(dialog, (std::string(shots) + "/dialog" + std::to_string(tmpl) + ".png").c_str());
+    openDialog = dialog;
+    watchdog = SetTimer(nullptr, 0, 2000, EndForgottenDialog);
+    drive(dialog);
+  });
+  int r = RunDialog(shell.hwndMain, proc, tmpl);
+  plat::testing::SetDialogHook(nullptr);
+  if (watchdog) KillTimer(nullptr, watchdog);
+  openDialog = nullptr;
+  EXPECT_TRUE(driven) << "dialog " << tmpl << " did not open";
+  return r;
+}
+
+void SetupTest::Click(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  ASSERT_NE(control, nullptr) << "no control " << id;
+  plat::testing::ClickControl(control);
+}
+
+void SetupTest::Type(HWND dialog, int id, const std::string& text) {
+  QWidget* w = WidgetOf(GetDlgItem(dialog, id));
+  ASSERT_NE(w, nullptr) << "no control " << id;
+  QTest::keyClicks(w, QString::fromLatin1(text.c_str()));
+}
+
+namespace {
+std::set<int> ButtonsWhere(HWND dialog, const std::function<bool(HWND, int)>& test) {
+  std::set<int> out;
+  for (int id = 1; id < 200; ++id)
+    if (HWND c = GetDlgItem(dialog, id); c && qobject_cast<QAbstractButton*>(WidgetOf(c)) && test(c, id))
+      out.insert(id);
+  return out;
+}
+}  // namespace
+
+std::set<int> SetupTest::Checked(HWND dialog) {
+  return ButtonsWhere(dialog, [dialog](HWND, int id) { return IsDlgButtonChecked(dialog, id) != 0; });
+}
+
+std::set<int> SetupTest::Disabled(HWND dialog) {
+  return ButtonsWhere(dialog, [](HWND c, int) { return !IsWindowEnabled(c); });
+}
+
+std::string SetupTest::Text(HWND dialog, int id) {
+  char buf[256] = {};
+  GetDlgItemText(dialog, id, buf, sizeof buf);
+  return buf;
+}
+
+void SetupTest::ForgetSection() { WriteProfileString("Tarvek", nullptr, nullptr); }
+
+std::vector<std::string> SetupTest::Section() {
+  char keys[8192] = {};
+  int n = GetProfileString("Tarvek", nullptr, "", keys, sizeof keys);
+  std::vector<std::string> out;
+  for (int i = 0; i < n && keys[i]; i += static_cast<int>(std::strlen(keys + i)) + 1) {
+    char value[256];
+    GetProfileString("Tarvek", keys + i, "", value, sizeof value);
+    out.push_back(std::string(keys + i) + "=" + value);
+  }
+  return out;
+}
+
+std::string SetupTest::Ini() const {
+  std::ifstream in(dir_ + "/WIN.INI", std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool SetupTest::PumpUntil(const std::function<bool()>& done, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done() && !shell.quitReceived && std::chrono::steady_clock::now() < end) shell.pump();
+  return done();
+}
+
+std::string SetupTest::ScreenRow(int row) {
+  char buf[136] = {};
+  SendMessage(shell.hwndScreen, STM_COPYLINES, MAKEWORD(row, row), reinterpret_cast<LPARAM>(buf));
+  std::string text(buf);
+  return text.substr(0, text.find("\r\n"));
+}
+
+}  // namespace setuptest
