@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <set>
 
@@ -59,13 +60,23 @@ long readOwner(const std::string& path, struct stat& st) {
 
 enum class Owner { Alive, Stale };
 
+// A process that has ended but has not been reaped yet (a zombie) still
+// answers kill(pid, 0); it holds no port any more.
+bool ended(long pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(f, line)) return false;
+  size_t p = line.rfind(')');
+  return p != std::string::npos && p + 2 < line.size() && (line[p + 2] == 'Z' || line[p + 2] == 'X');
+}
+
 Owner judge(const std::string& path) {
   struct stat st {};
   long pid = readOwner(path, st);
   if (pid < 0) return Owner::Alive;  // cannot tell: do not take the port away
   if (pid == 0) return time(nullptr) - st.st_mtime < kFreshSeconds ? Owner::Alive : Owner::Stale;
   if (pid == static_cast<long>(getpid())) return Owner::Alive;
-  if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) return Owner::Alive;
+  if ((::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) && !ended(pid)) return Owner::Alive;
   return Owner::Stale;
 }
 
