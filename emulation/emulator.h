@@ -1,6 +1,7 @@
 // The emulator interface: how the shell reaches the active terminal
 // emulator (select it, scan received bytes, translate a key, identify,
-// report the cursor). Scanners read through the shell's inputCursor.
+// report the cursor), and the state of one scanner. Scanners read through
+// the shell's inputCursor.
 #pragma once
 
 #include "plat/types.h"
@@ -20,7 +21,8 @@ struct EMULATOR {
 
 extern EMULATOR emulator;
 
-// 52 selects VT52, any other value VT100.
+// 52 selects VT52, any other value VT100; the chosen scanner starts in
+// condition 0. Nothing else of either scanner is reset.
 void SelectEmulator(int type);
 // Scans the bytes of *inputCursor and acts on them. 0 when the input is used
 // up; 1 when an action switched the emulator, the rest still unread.
@@ -36,3 +38,35 @@ void SendCursorReport(LONG position);
 int ReadInputByte();  // the next byte ANDed with inputMask, or -1 at the end
 void UnreadInputByte();
 int AtEndOfInput();  // always 1: stop
+
+// ---- One scanner --------------------------------------------------------------
+#define SCAN_TOKENMAX 128  // characters of a token; a receive block is no longer
+
+struct RULELIST;
+struct RECOGNISER;
+
+// Between two calls of its ScanInput a scanner holds no unread character:
+// only startCond (and its emulator's own state) carries over.
+struct SCANNER {
+  INT16 startCond = 0;                    // 0 is plain text
+  BYTE tokenBuf[SCAN_TOKENMAX + 1] = {};  // the token, then look-ahead not yet consumed
+  INT16 tokenLen = 0;
+  INT16 buffered = 0;                     // characters held in tokenBuf
+  BYTE trail[SCAN_TOKENMAX + 1] = {};     // recogniser state after 0, 1, 2, .. characters
+  BYTE pushBack[SCAN_TOKENMAX] = {};      // filled from its end: the last one in is read first
+  INT16 pushed = 0;                       // characters in pushBack
+  const RULELIST* rules = nullptr;
+  const RECOGNISER* recogniser = nullptr;  // built from `rules` when first needed
+};
+
+// Runs a scanner over *inputCursor (the steps of ScanInput).
+INT16 RunScanner(SCANNER& s);
+// Puts c in front of the scanner's push-back store: it is scanned next.
+void PushBack(SCANNER& s, int c);
+// The next character: from the push-back store, else from the input; -1 at
+// the end.
+int TakeNext(SCANNER& s);
+// What a mode-switching action does: normal character set on the screen,
+// the other emulator selected, the look-ahead given back to the input.
+// Returns 1 for the action to return.
+int SwitchEmulator(SCANNER& s, int type);

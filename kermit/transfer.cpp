@@ -12,6 +12,10 @@
 
 namespace {
 
+// The text of an error packet without one. (A string-table entry of its own
+// would be the better home for it.)
+const char kPeerErrorWithoutText[] = "Remote Kermit Error";
+
 // The line's data bits, as the port is programmed.
 BOOL EightBitLine() {
   DCB dcb{};
@@ -98,6 +102,9 @@ void KrmEndTransfer(int statusId) {
   } else {
     INT16 left = krmRx.length;
     KrmDecode(reinterpret_cast<BYTE*>(text), krmRx.data, &left);
+    // The peer's error packet gave no reason (or none that decodes): the
+    // box must still say that the transfer failed.
+    if (text[0] == 0) std::strcpy(text, kPeerErrorWithoutText);
   }
   char caption[16];
   KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);

@@ -10,6 +10,8 @@ extern const StringResource kKermitStrings[];
 extern const int kKermitStringCount;
 // The setup dialogs, the About box and the function-key editor (resources/dialogs_setup.cpp).
 extern const ResourceTable kSetupDialogTable;
+// The Copy lines, Log file and Fonts dialogs (resources/dialogs_screen.cpp).
+extern const ResourceTable kScreenDialogTable;
 
 void RegisterProgramResources(HINSTANCE hInstance) {
   static const ResourceTable table = {kMenus,   kMenuCount, kAccelerators, kAcceleratorCount,
@@ -23,4 +25,5 @@ void RegisterProgramResources(HINSTANCE hInstance) {
   RegisterResources(hInstance, &table);
   RegisterResources(hInstance, &kermit);
   RegisterResources(hInstance, &kSetupDialogTable);
+  RegisterResources(hInstance, &kScreenDialogTable);
 }

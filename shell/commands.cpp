@@ -8,6 +8,7 @@
 #include "dialogs/dialogs.h"
 
 #include "emulation/emulator.h"
+#include "screen/dialogs.h"
 #include "shell/pastelog.h"
 #include "shell/serial.h"
 #include "shell/settings.h"
@@ -19,8 +20,7 @@ struct COMMAND;
 typedef void (*COMMANDPROC)(HWND hwnd, const COMMAND& entry, WORD command);
 
 // Commands first..last run `action`. A dialog command also names its
-// template and procedure; a null procedure is a dialog not built yet, and
-// its command does nothing.
+// template and procedure.
 struct COMMAND {
   WORD first, last;
   COMMANDPROC action;
@@ -47,8 +47,7 @@ void CloseLogFile(HWND hwnd, const COMMAND&, WORD) {
   ShowLogMenuItem(hwnd, FALSE);
 }
 
-// The clipboard paste is not built yet: the Paste item does nothing.
-void Paste(HWND, const COMMAND&, WORD) {}
+void Paste(HWND hwnd, const COMMAND&, WORD) { StartPaste(hwnd); }
 
 void Recall(HWND hwnd, const COMMAND&, WORD) { RecallSetup(hwnd); }
 void ClearComm(HWND, const COMMAND&, WORD) { ClearCommPort(); }
@@ -63,11 +62,6 @@ void FunctionKeyString(HWND, const COMMAND&, WORD command) {
 
 void ToKeyTranslator(HWND, const COMMAND&, WORD command) { TranslateKey(command); }
 
-// The procedures of the setup dialogs, the Copy lines, Fonts and Log file
-// dialogs and the function-key editor are filled in as those dialogs are
-// built: ABOUTBOXPROC, MINIBOXPROC, MODEMBOXPROC, DISPLAYBOXPROC,
-// GENERALBOXPROC, COPYBOXPROC, EDITFUNCTIONKEYS, LOGFILEBOXPROC,
-// KEYBOARDBOXPROC, FONTSBOXPROC.
 const COMMAND kCommands[] = {
     {IDM_ABOUT, IDM_ABOUT, Dialog, 1, ABOUTBOXPROC},
     {IDM_MINISETUP, IDM_MINISETUP, Dialog, 5, MINIBOXPROC},
@@ -75,14 +69,14 @@ const COMMAND kCommands[] = {
     {IDM_DISPLAY, IDM_DISPLAY, Dialog, 3, DISPLAYBOXPROC},
     {IDM_GENERAL, IDM_GENERAL, Dialog, 4, GENERALBOXPROC},
     {IDM_CLEARCOMM, IDM_CLEARCOMM, ClearComm},
-    {IDM_COPYLINES, IDM_COPYLINES, Dialog, 6, nullptr},       // COPYBOXPROC
+    {IDM_COPYLINES, IDM_COPYLINES, Dialog, IDD_COPYLINES, COPYBOXPROC},
     {IDM_FUNCTIONKEYS, IDM_FUNCTIONKEYS, Dialog, 7, EDITFUNCTIONKEYS},
-    {IDM_LOGOPEN, IDM_LOGOPEN, OpenLog, 8, nullptr},          // LOGFILEBOXPROC
+    {IDM_LOGOPEN, IDM_LOGOPEN, OpenLog, IDD_LOGFILE, LOGFILEBOXPROC},
     {IDM_LOGCLOSE, IDM_LOGCLOSE, CloseLogFile},
     {IDM_PASTE, IDM_PASTE, Paste},
     {IDM_RECALL, IDM_RECALL, Recall},
     {IDM_KEYBOARD, IDM_KEYBOARD, Dialog, 9, KEYBOARDBOXPROC},
-    {IDM_FONTS, IDM_FONTS, Dialog, 10, nullptr},              // FONTSBOXPROC
+    {IDM_FONTS, IDM_FONTS, Dialog, IDD_FONTS, FONTSBOXPROC},
 
     // F1..F12: PF1..PF4 and F10 are the terminal's, F5 breaks.
     {300, 303, ToKeyTranslator},

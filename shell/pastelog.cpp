@@ -1,20 +1,67 @@
-// The session log and the paste, as far as the input notification and
-// closing need them.
+// The paced clipboard paste and the session log. A paste is copied out of
+// the clipboard at once and written to the port in pieces, one per input
+// notification in which nothing was received, so that the host's output
+// keeps priority and the transmit queue never overflows. The log receives
+// the bytes the input notification consumed (written by the main window).
 #include "shell/pastelog.h"
+
+#include <cstring>
+#include <string>
 
 #include "shell/commands.h"
 #include "shell/serial.h"
 #include "shell/shell.h"
 
 namespace {
+
 constexpr int kPastePiece = 80;
+
+void EnablePasteItem(HWND hwnd, BOOL enable) {
+  EnableMenuItem(GetMenu(hwnd), IDM_PASTE, enable ? MF_ENABLED : MF_GRAYED);
 }
 
-void CloseLog() {
-  if (shell.logFile <= 0) return;
-  LONG length = _llseek(shell.logFile, 0, 2);
-  shell.logFile = _lclose(shell.logFile);
-  if (length == 0) DeleteFileByPath(shell.logPath);
+// Copies the NUL-terminated text of `from` (at most `size` bytes) into `to`;
+// line feeds are dropped unless new-line mode keeps them. The count stored.
+DWORD CopyPasteText(const BYTE* from, DWORD size, BYTE* to) {
+  DWORD n = 0;
+  for (DWORD i = 0; i < size && from[i]; ++i)
+    if (from[i] != 10 || shell.curAutoLfCr) to[n++] = from[i];
+  return n;
+}
+
+}  // namespace
+
+// ---- Paste ----------------------------------------------------------------------------
+
+void StartPaste(HWND hwnd) {
+  if (!OpenClipboard(hwnd)) return;
+  HANDLE clip = GetClipboardData(CF_TEXT);
+  if (!clip || shell.hPaste) {
+    CloseClipboard();
+    return;
+  }
+  DWORD size = GlobalSize(clip);
+  HGLOBAL paste = GlobalAlloc(GHND, size);
+  const BYTE* from = paste ? static_cast<const BYTE*>(GlobalLock(clip)) : nullptr;
+  BYTE* to = from ? static_cast<BYTE*>(GlobalLock(paste)) : nullptr;
+  if (!to) {
+    if (from) GlobalUnlock(clip);
+    if (paste) GlobalFree(paste);
+    CloseClipboard();
+    return;
+  }
+  shell.pasteSent = 0;
+  shell.pasteLength = CopyPasteText(from, size, to);
+  GlobalUnlock(paste);
+  GlobalUnlock(clip);
+  CloseClipboard();
+  // Text with nothing to send (empty, or only line feeds) leaves nothing pending.
+  if (shell.pasteLength == 0) {
+    GlobalFree(paste);
+    return;
+  }
+  shell.hPaste = paste;
+  EnablePasteItem(hwnd, FALSE);
 }
 
 void ReleasePaste() {
@@ -23,6 +70,7 @@ void ReleasePaste() {
   shell.hPaste = nullptr;
 }
 
+// Offsets into the paste are 32-bit, so a text of any size is sent whole.
 void PasteNextChunk() {
   if (!shell.hPaste) return;
   COMSTAT stat{};
@@ -39,6 +87,101 @@ void PasteNextChunk() {
   }
   if (shell.pasteLength <= shell.pasteSent) {
     ReleasePaste();
-    EnableMenuItem(GetMenu(shell.hwndMain), IDM_PASTE, MF_ENABLED);
+    EnablePasteItem(shell.hwndMain, TRUE);
+  }
+}
+
+// ---- Session log ------------------------------------------------------------------------
+
+void CloseLog() {
+  if (shell.logFile <= 0) return;
+  LONG length = _llseek(shell.logFile, 0, 2);
+  shell.logFile = _lclose(shell.logFile);
+  if (length == 0) DeleteFileByPath(shell.logPath);
+}
+
+namespace {
+
+// The name the dialog offers: that of the last log, else "TARVEK.LOG".
+// logPath keeps the last log's full path after closing; taking the name
+// from it keeps a long Linux file name whole, as no short buffer would.
+std::string OfferedName() {
+  if (const char* slash = std::strrchr(shell.logPath, '/')) return slash + 1;
+  char name[16];
+  LoadString(shell.hInst, 139, name, sizeof name);
+  return name;
+}
+
+std::string FieldText(HWND hDlg, int id) {
+  HWND field = GetDlgItem(hDlg, id);
+  std::string text(static_cast<size_t>(GetWindowTextLength(field)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowText(field, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void InitLogDialog(HWND hDlg) {
+  // As much as the field can hold: a path is never cut to a fixed length.
+  SendDlgItemMessage(hDlg, IDC_LOG_NAME, EM_LIMITTEXT, 0, 0);
+  char dir[OFS_MAXPATHNAME];
+  if (!GetCurrentDir(dir, sizeof dir)) dir[0] = 0;
+  SetDlgItemText(hDlg, IDC_LOG_DIR, dir);
+  SetDlgItemText(hDlg, IDC_LOG_NAME, OfferedName().c_str());
+}
+
+// How an existing file is opened: appended to, replaced, or not at all
+// (the question was cancelled: 0).
+UINT AskAppend(HWND hDlg) {
+  switch (MessageBoxId(hDlg, 142, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES: return OF_WRITE;
+    case IDNO: return OF_CREATE | OF_WRITE;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// The platform's file opening does not search a path: an existing file is
+// always the one the name gives (in the current directory for a bare name),
+// so for an existing file the question is always asked. A name that is too
+// long for a path is refused by the opening, never cut.
+BOOL OpenLogFromDialog(HWND hDlg) {
+  std::string name = FieldText(hDlg, IDC_LOG_NAME);
+  OFSTRUCT of;
+  UINT mode = OF_CREATE | OF_WRITE;
+  if (OpenFile(name.c_str(), &of, OF_EXIST | OF_WRITE) == 1) {
+    mode = AskAppend(hDlg);
+    if (!mode) return FALSE;
+  }
+  HFILE file = OpenFile(name.c_str(), &of, mode);
+  if (file <= 0) {
+    MessageBoxId(hDlg, 143, MB_OK | MB_ICONINFORMATION);
+    return FALSE;
+  }
+  CloseLog();  // a log still open (none, when the menu offers this dialog) ends first
+  shell.logFile = file;
+  std::memcpy(shell.logPath, of.szPathName, sizeof shell.logPath);
+  _llseek(file, 0, 2);
+  return TRUE;
+}
+
+BOOL LOGFILEBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      InitLogDialog(hDlg);
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_LOG_NAME:
+          if (HIWORD(lParam) != EN_CHANGE) return FALSE;
+          EnableWindow(GetDlgItem(hDlg, IDOK), GetWindowTextLength(GetDlgItem(hDlg, IDC_LOG_NAME)) > 0);
+          return TRUE;
+        case IDOK:
+          if (OpenLogFromDialog(hDlg)) EndDialog(hDlg, 1);
+          return TRUE;
+        case IDCANCEL: EndDialog(hDlg, 0); return TRUE;
+        default: return FALSE;
+      }
+    default:
+      return FALSE;
   }
 }

@@ -1,13 +1,32 @@
-// The session log and the paced clipboard paste, as far as the input
-// notification and closing need them.
+// The paced clipboard paste and the session log: the menu commands that
+// start them, what the input notification and closing need of them, and
+// the Log file dialog.
 #pragma once
 
 #include "plat/types.h"
 
-// Closes the log; a log that received nothing is deleted.
-void CloseLog();
+// ---- Paste --------------------------------------------------------------------------
+// Copies the clipboard's text into a pending paste (line feeds dropped
+// unless new-line mode is on) and greys the Paste item. Nothing happens
+// when the clipboard holds no text or a paste is still pending.
+void StartPaste(HWND hwnd);
 // Writes the next piece (at most 80 bytes) of a pending paste to the port,
 // when the transmit queue has room; releases the paste after the last one.
 void PasteNextChunk();
 // Releases a pending paste without sending the rest.
 void ReleasePaste();
+
+// ---- Session log ----------------------------------------------------------------------
+// Closes the log; a log that received nothing is deleted.
+void CloseLog();
+
+// The Log file dialog: ends with 1 when a log was opened, 0 when cancelled.
+BOOL LOGFILEBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// Opens (appending to or replacing an existing file, after asking) the file
+// named in the dialog as the log. 1 when the log is open; 0 when the dialog
+// must stay open (the question was cancelled, or the file cannot be opened).
+BOOL OpenLogFromDialog(HWND hDlg);
+
+#define IDD_LOGFILE 8
+#define IDC_LOG_NAME 100  // edit field: the file name
+#define IDC_LOG_DIR 101   // static: the current directory

@@ -76,8 +76,9 @@ TEST_F(ProgramTest, HostBytesAppearOnTheScreen) {
     Pty host;
     WriteProfile(Com1(host));
     RunTarvek([&] {
+      // ESC BEL "!": the bell is acted on inside the sequence, and "!" ends it unseen.
       host.write("hello\r\nworld\r\nab\bc\tX\x1b\x07!");
-      EXPECT_TRUE(PumpUntil([&] { return ScreenRow(2) == "ac      X!"; }))
+      EXPECT_TRUE(PumpUntil([&] { return ScreenRow(2) == "ac      X"; }))
           << "row 2 is \"" << ScreenRow(2) << "\"";
       EXPECT_EQ(ScreenRow(0), "hello");
       EXPECT_EQ(ScreenRow(1), "world");

@@ -1,0 +1,56 @@
+// Control characters that act the same in both terminals. They are acted
+// on wherever they arrive, also in the middle of an escape sequence, which
+// then goes on; a run of one of them is one request with its count.
+#include "emulation/controls.h"
+
+#include "shell/commands.h"
+
+int AnswerEnq(SCANNER& s) {
+  if (shell.curAutoAnswerback)
+    for (int i = 0; i < s.tokenLen; ++i) SendAnswerback();
+  return 0;
+}
+
+int RingBell(SCANNER& s) {
+  if (shell.curWarningBell)
+    for (int i = 0; i < s.tokenLen; ++i) MessageBeep(0);
+  return 0;
+}
+
+int Backspace(SCANNER& s) {
+  ScreenCommand(STCMD_BACKSPACE, s.tokenLen);
+  return 0;
+}
+
+int HorizontalTab(SCANNER& s) {
+  ScreenCommand(STCMD_TAB, s.tokenLen);
+  return 0;
+}
+
+int LineFeed(SCANNER& s) {
+  ScreenCommand(shell.curAutoLfCr ? STCMD_NEWLINE : STCMD_INDEX, s.tokenLen);
+  return 0;
+}
+
+int CarriageReturn(SCANNER& s) {
+  ScreenCommand(STCMD_CR, s.tokenLen);
+  return 0;
+}
+
+int Cancel(SCANNER& s) {
+  s.startCond = 0;
+  return 0;
+}
+
+int Substitute(SCANNER& s) {
+  ScreenWrite(s.tokenBuf, s.tokenLen);
+  s.startCond = 0;
+  return 0;
+}
+
+int WriteText(SCANNER& s) {
+  ScreenWrite(s.tokenBuf, s.tokenLen);
+  return 0;
+}
+
+int Ignore(SCANNER&) { return 0; }

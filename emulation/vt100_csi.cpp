@@ -1,0 +1,330 @@
+// VT100 control sequences: reading the parameters, and what each final
+// character does without parameters, with them, in the ANSI modes and in
+// the DEC private modes (one of which leaves for VT52).
+#include <iterator>
+
+#include "emulation/controls.h"
+#include "emulation/vt100.h"
+#include "shell/serial.h"
+
+using namespace vt100;
+
+PARAMS params;
+
+void StartControlSequence() {
+  for (INT16& v : params.values) v = 0;
+  params.last = -1;
+  params.readIndex = -1;
+  params.acc = 0;
+}
+
+namespace {
+
+// ---- Parameters ----------------------------------------------------------------------
+
+// At most 16 are kept; later ones are read and dropped.
+void StoreParam() {
+  if (params.last < 15) params.values[++params.last] = params.acc;
+  params.acc = 0;
+}
+
+void AddDigit(const SCANNER& s) {
+  UINT16 acc = static_cast<UINT16>(params.acc);
+  params.acc = static_cast<INT16>(static_cast<UINT16>(acc * 10 + (s.tokenBuf[0] - '0')));
+}
+
+// The walk over the stored parameters that h, l and m make.
+bool NextParam(UINT16* value) {
+  int r = params.readIndex;
+  params.readIndex = static_cast<INT16>(r + 1);
+  if (r >= params.last) return false;
+  *value = static_cast<UINT16>(params.values[params.readIndex]);
+  return true;
+}
+
+INT16 P0() { return params.values[0]; }
+INT16 P1() { return params.values[1]; }
+// A count: 0 means 1; sign-extended, the screen takes the low word unsigned.
+LPARAM CountOf(INT16 p) { return p == 0 ? 1 : p; }
+// A position word of 32768 and above passes as it is: the screen takes it
+// as the last row or column.
+WORD PositionOf(INT16 p) { return static_cast<WORD>(p == 0 ? 1 : p); }
+
+// ---- Finals without parameters -------------------------------------------------------
+
+struct BAREFINAL {
+  char final;
+  WPARAM command;  // the screen request, with `value`
+  LPARAM value;
+  void (*run)(SCANNER& s);  // or this instead
+};
+
+void AnotherParam(SCANNER& s) {  // ";": the empty parameter before it is 0
+  StoreParam();
+  s.startCond = PARAM_END;
+}
+void DecPrivate(SCANNER& s) { s.startCond = DEC; }
+void Identify(SCANNER&) { SendIdentify(TERM_VT100); }  // DA
+
+const BAREFINAL kBareFinals[] = {
+    {';', 0, 0, AnotherParam},
+    {'?', 0, 0, DecPrivate},
+    {'A', STCMD_UP, 1, nullptr},
+    {'B', STCMD_DOWN, 1, nullptr},
+    {'C', STCMD_RIGHT, 1, nullptr},
+    {'D', STCMD_LEFT, 1, nullptr},
+    {'H', STCMD_HOME, 0, nullptr},
+    {'f', STCMD_HOME, 0, nullptr},
+    {'J', STCMD_ERASEEOS, 0, nullptr},
+    {'K', STCMD_ERASEEOL, 0, nullptr},
+    {'L', STCMD_INSLINE, 1, nullptr},
+    {'M', STCMD_DELLINE, 1, nullptr},
+    {'P', STCMD_DELCHAR, 1, nullptr},
+    {'c', 0, 0, Identify},
+    {'g', STCMD_TABSTOP, 0, nullptr},    // clear the stop at the cursor
+    {'m', STCMD_ATTRIBUTE, 0, nullptr},  // all renditions off
+    {'r', STCMD_REGION, 0, nullptr},     // the whole screen
+};
+
+// ---- Finals with parameters ---------------------------------------------------------
+
+void CursorUp(SCANNER&) { ScreenCommand(STCMD_UP, CountOf(P0())); }        // CUU
+void CursorDown(SCANNER&) { ScreenCommand(STCMD_DOWN, CountOf(P0())); }    // CUD
+void CursorRight(SCANNER&) { ScreenCommand(STCMD_RIGHT, CountOf(P0())); }  // CUF
+void CursorLeft(SCANNER&) { ScreenCommand(STCMD_LEFT, CountOf(P0())); }    // CUB
+void InsertLines(SCANNER&) { ScreenCommand(STCMD_INSLINE, CountOf(P0())); }  // IL
+void DeleteLines(SCANNER&) { ScreenCommand(STCMD_DELLINE, CountOf(P0())); }  // DL
+void DeleteChars(SCANNER&) { ScreenCommand(STCMD_DELCHAR, CountOf(P0())); }  // DCH
+
+void CursorPosition(SCANNER&) {  // CUP, HVP
+  ScreenCommand(STCMD_GOTO, MAKELPARAM(PositionOf(P0()), PositionOf(P1())));
+}
+
+// ED and EL: 0 from the cursor on, 1 up to it, 2 all; others nothing.
+const WPARAM kEraseInDisplay[] = {STCMD_ERASEEOS, STCMD_ERASEBOS, STCMD_ERASESCREEN};
+const WPARAM kEraseInLine[] = {STCMD_ERASEEOL, STCMD_ERASEBOL, STCMD_ERASELINE};
+
+void EraseInDisplay(SCANNER&) {  // ED
+  if (P0() >= 0 && P0() <= 2) ScreenCommand(kEraseInDisplay[P0()]);
+}
+void EraseInLine(SCANNER&) {  // EL
+  if (P0() >= 0 && P0() <= 2) ScreenCommand(kEraseInLine[P0()]);
+}
+
+void DeviceAttributes(SCANNER&) {  // DA
+  if (P0() == 0) SendIdentify(TERM_VT100);
+}
+
+void TabClear(SCANNER&) { ScreenCommand(STCMD_TABSTOP, MAKELPARAM(0, P0())); }  // TBC
+
+void Renditions(SCANNER&) {  // SGR: each parameter in order
+  for (UINT16 p; NextParam(&p);) ScreenCommand(STCMD_ATTRIBUTE, static_cast<INT16>(p));
+}
+
+void DeviceStatus(SCANNER&) {  // DSR
+  static const char ok[] = "\033[0n";
+  if (P0() == 5) SendToLine(reinterpret_cast<const BYTE*>(ok), sizeof ok - 1);
+  if (P0() == 6) SendCursorReport(static_cast<LONG>(SendMessage(shell.hwndScreen, STM_CARET, STCARET_GETPOS, 0)));
+}
+
+void ScrollingRegion(SCANNER&) {  // DECSTBM: 0 is the screen's default
+  ScreenCommand(STCMD_REGION, MAKELPARAM(static_cast<WORD>(P0()), static_cast<WORD>(P1())));
+}
+
+// ---- Modes ---------------------------------------------------------------------------
+
+struct MODE {
+  UINT16 ps;
+  void (*set)();    // by h
+  void (*reset)();  // by l
+};
+
+const MODE* FindMode(const MODE* table, int count, UINT16 ps) {
+  for (int i = 0; i < count; ++i)
+    if (table[i].ps == ps) return &table[i];
+  return nullptr;
+}
+
+// The echo bits follow the mode only while the line is in use.
+void EchoTo(BOOL echo) {
+  shell.localEchoOn = echo;
+  if (shell.lineState != LS_ECHO) shell.lineState = static_cast<UINT16>(LS_SEND | (echo ? LS_ECHO : 0));
+}
+
+void InsertOn() { ScreenMode(STMODE_INSERT, 1); }  // IRM
+void InsertOff() { ScreenMode(STMODE_INSERT, 0); }
+void EchoOff() { EchoTo(FALSE); }  // SRM: set means no local echo
+void EchoOn() { EchoTo(TRUE); }
+void NewLineOn() { shell.curAutoLfCr = 1; }  // LNM
+void NewLineOff() { shell.curAutoLfCr = 0; }
+
+const MODE kAnsiModes[] = {
+    {4, InsertOn, InsertOff},
+    {12, EchoOff, EchoOn},
+    {20, NewLineOn, NewLineOff},
+};
+
+void ApplyAnsiModes(bool set) {
+  for (UINT16 ps; NextParam(&ps);)
+    if (const MODE* m = FindMode(kAnsiModes, static_cast<int>(std::size(kAnsiModes)), ps))
+      (set ? m->set : m->reset)();
+}
+
+void SetModes(SCANNER&) { ApplyAnsiModes(true); }     // SM
+void ResetModes(SCANNER&) { ApplyAnsiModes(false); }  // RM
+
+void AppCursorKeys() { shell.curCursorKeys = 1; }  // DECCKM
+void NormalCursorKeys() { shell.curCursorKeys = 0; }
+void Columns132() { SetScreenColumns(132); }  // DECCOLM
+void Columns80() { SetScreenColumns(80); }
+void SmoothScroll() { ScreenMode(STMODE_SMOOTH, 1); }  // DECSCLM
+void JumpScroll() { ScreenMode(STMODE_SMOOTH, 0); }
+void ReverseScreen() {  // DECSCNM
+  if (shell.curReverse) return;
+  shell.curReverse = 1;
+  ApplyColors(TRUE);
+}
+void NormalScreen() {
+  if (!shell.curReverse) return;
+  ApplyColors(FALSE);
+  shell.curReverse = 0;
+}
+void OriginOn() { ScreenCommand(STCMD_ORIGIN, 1); }  // DECOM
+void OriginOff() { ScreenCommand(STCMD_ORIGIN, 0); }
+void WrapOn() { ScreenMode(STMODE_WRAP, 1); }  // DECAWM
+void WrapOff() { ScreenMode(STMODE_WRAP, 0); }
+void ShowCursor() {  // DECTCEM
+  if (shell.curCursorShown) return;
+  shell.curCursorShown = 1;
+  SendMessage(shell.hwndScreen, STM_CARET, STCARET_SHOW, 0);
+}
+void HideCursor() {
+  if (!shell.curCursorShown) return;
+  shell.curCursorShown = 0;
+  SendMessage(shell.hwndScreen, STM_CARET, STCARET_HIDE, 0);
+}
+
+constexpr UINT16 kAnsiMode = 2;  // DECANM: reset leaves for VT52, set does nothing
+
+const MODE kDecModes[] = {
+    {1, AppCursorKeys, NormalCursorKeys},
+    {kAnsiMode, nullptr, nullptr},
+    {3, Columns132, Columns80},
+    {4, SmoothScroll, JumpScroll},
+    {5, ReverseScreen, NormalScreen},
+    {6, OriginOn, OriginOff},
+    {7, WrapOn, WrapOff},
+    {25, ShowCursor, HideCursor},
+};
+
+// ---- Dispatch ---------------------------------------------------------------------------
+
+struct FINAL {
+  char final;
+  void (*run)(SCANNER& s);
+};
+
+const FINAL kFinalsWithParams[] = {
+    {';', AnotherParam},  // stays in PARAM_END
+    {'A', CursorUp},
+    {'B', CursorDown},
+    {'C', CursorRight},
+    {'D', CursorLeft},
+    {'H', CursorPosition},
+    {'f', CursorPosition},
+    {'J', EraseInDisplay},
+    {'K', EraseInLine},
+    {'L', InsertLines},
+    {'M', DeleteLines},
+    {'P', DeleteChars},
+    {'c', DeviceAttributes},
+    {'g', TabClear},
+    {'h', SetModes},
+    {'l', ResetModes},
+    {'m', Renditions},
+    {'n', DeviceStatus},
+    {'r', ScrollingRegion},
+};
+
+}  // namespace
+
+int FirstDigit(SCANNER& s) {
+  params.acc = static_cast<INT16>(s.tokenBuf[0] - '0');
+  s.startCond = PARAM;
+  return 0;
+}
+
+int FirstDecDigit(SCANNER& s) {
+  params.acc = static_cast<INT16>(s.tokenBuf[0] - '0');
+  s.startCond = DEC_PARAM;
+  return 0;
+}
+
+int NextDigit(SCANNER& s) {
+  AddDigit(s);
+  return 0;
+}
+
+int EndParam(SCANNER& s) {
+  StoreParam();
+  s.startCond = PARAM_END;
+  return 0;
+}
+
+// The character that ended the parameter is scanned again as a final.
+int EndParamAndRescan(SCANNER& s) {
+  PushBack(s, s.tokenBuf[0]);
+  return EndParam(s);
+}
+
+int EndDecParam(SCANNER& s) {
+  StoreParam();
+  s.startCond = DEC_PARAM_END;
+  return 0;
+}
+
+int EndDecParamAndRescan(SCANNER& s) {
+  PushBack(s, s.tokenBuf[0]);
+  return EndDecParam(s);
+}
+
+int FinalWithoutParams(SCANNER& s) {
+  s.startCond = TEXT;
+  for (const BAREFINAL& f : kBareFinals) {
+    if (f.final != s.tokenBuf[0]) continue;
+    if (f.run)
+      f.run(s);
+    else
+      ScreenCommand(f.command, f.value);
+    break;
+  }
+  return 0;
+}
+
+int FinalWithParams(SCANNER& s) {
+  s.startCond = TEXT;
+  for (const FINAL& f : kFinalsWithParams) {
+    if (f.final != s.tokenBuf[0]) continue;
+    f.run(s);
+    break;
+  }
+  return 0;
+}
+
+int DecPrivateFinal(SCANNER& s) {
+  if (s.tokenBuf[0] == ';') {  // an empty parameter; the sequence goes on
+    StoreParam();
+    return 0;
+  }
+  bool set = s.tokenBuf[0] == 'h';
+  for (UINT16 ps; NextParam(&ps);) {
+    // Leaves at once: the parameters after it are not applied, and the
+    // condition stays as it is until VT100 is selected again.
+    if (ps == kAnsiMode && !set) return SwitchEmulator(s, TERM_VT52);
+    const MODE* m = FindMode(kDecModes, static_cast<int>(std::size(kDecModes)), ps);
+    void (*effect)() = m ? (set ? m->set : m->reset) : nullptr;
+    if (effect) effect();
+  }
+  s.startCond = TEXT;
+  return 0;
+}

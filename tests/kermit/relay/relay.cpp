@@ -1,0 +1,187 @@
+// A faulty serial line for the Kermit tests and benchmarks: two
+// pseudo-terminals whose master sides this program holds, with every byte
+// written to one slave copied to the other, both ways. At a given rate per
+// byte a byte is dropped or one of its bits is flipped (a fixed seed makes
+// the faults repeatable for the same bytes), and the line can be paced to a
+// baud rate (ten bits a byte, each direction on its own).
+//
+//   kermit_relay [--drop R] [--flip R] [--rate R] [--seed N] [--baud B]
+//
+// --rate R is --drop R/2 --flip R/2. The relay prints the two slave paths,
+// one per line ("A=/dev/pts/3", "B=/dev/pts/4"), then runs until it gets
+// SIGTERM or SIGINT (or its parent ends), and prints its counts to standard
+// error: bytes read, dropped and flipped each way.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <random>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+volatile sig_atomic_t stopRequested = 0;
+void OnStop(int) { stopRequested = 1; }
+
+struct Options {
+  double drop = 0, flip = 0;
+  unsigned long long seed = 1;
+  long baud = 0;  // 0: unpaced
+};
+
+// One end: the master of a pseudo-terminal, and its slave held open raw so
+// that nothing echoes before (or after) the program on it sets the line up.
+struct End {
+  int master = -1, slave = -1;
+  std::string path;
+};
+
+// One direction: bytes read from `from`, faulted, queued and written to `to`
+// no earlier than the pace allows.
+struct Direction {
+  End* from;
+  End* to;
+  std::mt19937_64 random;
+  std::deque<unsigned char> queue;
+  Clock::time_point nextDue;  // when the next byte may leave
+  unsigned long long read = 0, dropped = 0, flipped = 0;
+};
+
+constexpr size_t kQueueLimit = 1 << 16;  // stop reading while this much waits
+
+bool OpenEnd(End& e) {
+  e.master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (e.master < 0 || grantpt(e.master) != 0 || unlockpt(e.master) != 0) return false;
+  const char* name = ptsname(e.master);
+  if (!name) return false;
+  e.path = name;
+  e.slave = open(name, O_RDWR | O_NOCTTY);
+  if (e.slave < 0) return false;
+  termios t{};
+  if (tcgetattr(e.slave, &t) == 0) {
+    cfmakeraw(&t);
+    tcsetattr(e.slave, TCSANOW, &t);
+  }
+  fcntl(e.master, F_SETFL, fcntl(e.master, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    const char* v = argv[++i];
+    if (a == "--drop") o.drop = atof(v);
+    else if (a == "--flip") o.flip = atof(v);
+    else if (a == "--rate") o.drop = o.flip = atof(v) / 2;
+    else if (a == "--seed") o.seed = strtoull(v, nullptr, 10);
+    else if (a == "--baud") o.baud = atol(v);
+    else return false;
+  }
+  return o.drop >= 0 && o.flip >= 0 && o.drop + o.flip <= 1 && o.baud >= 0;
+}
+
+void Take(Direction& d, const Options& o, const unsigned char* bytes, ssize_t n) {
+  // An idle line keeps no credit: the first byte after a pause leaves now.
+  auto now = Clock::now();
+  if (d.queue.empty() && d.nextDue < now) d.nextDue = now;
+  std::uniform_real_distribution<double> chance(0.0, 1.0);
+  for (ssize_t i = 0; i < n; ++i) {
+    ++d.read;
+    double r = chance(d.random);
+    unsigned char b = bytes[i];
+    if (r < o.drop) {
+      ++d.dropped;
+      continue;
+    }
+    if (r < o.drop + o.flip) {
+      b ^= static_cast<unsigned char>(1u << (d.random() % 8));
+      ++d.flipped;
+    }
+    d.queue.push_back(b);
+  }
+}
+
+void ReadSide(Direction& d, const Options& o) {
+  unsigned char buf[4096];
+  ssize_t n = read(d.from->master, buf, sizeof buf);
+  if (n > 0) Take(d, o, buf, n);
+}
+
+// Writes what is due; the milliseconds until more is due (-1: nothing waits).
+int WriteSide(Direction& d, const Options& o, Clock::time_point now) {
+  if (d.queue.empty()) return -1;
+  size_t allowed = d.queue.size();
+  auto perByte = std::chrono::nanoseconds(o.baud ? 10'000'000'000LL / o.baud : 0);
+  if (o.baud) {
+    if (now < d.nextDue) {
+      auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(d.nextDue - now).count();
+      return static_cast<int>(wait) + 1;
+    }
+    allowed = static_cast<size_t>((now - d.nextDue) / perByte) + 1;
+    if (allowed > d.queue.size()) allowed = d.queue.size();
+  }
+  unsigned char buf[4096];
+  size_t n = allowed < sizeof buf ? allowed : sizeof buf;
+  for (size_t i = 0; i < n; ++i) buf[i] = d.queue[i];
+  ssize_t w = write(d.to->master, buf, n);
+  if (w > 0) {
+    d.queue.erase(d.queue.begin(), d.queue.begin() + w);
+    d.nextDue += perByte * w;
+  } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
+    d.queue.clear();  // the far side is gone: the line loses what it carried
+  }
+  if (d.queue.empty()) return -1;
+  return o.baud ? 1 : 5;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!ParseOptions(argc, argv, o)) {
+    std::fprintf(stderr, "usage: kermit_relay [--drop R] [--flip R] [--rate R] [--seed N] [--baud B]\n");
+    return 2;
+  }
+  End a, b;
+  if (!OpenEnd(a) || !OpenEnd(b)) {
+    std::perror("kermit_relay: pseudo-terminal");
+    return 1;
+  }
+  signal(SIGTERM, OnStop);
+  signal(SIGINT, OnStop);
+  signal(SIGPIPE, SIG_IGN);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that dies takes its line with it
+  std::printf("A=%s\nB=%s\n", a.path.c_str(), b.path.c_str());
+  std::fflush(stdout);
+
+  Direction ab{&a, &b, std::mt19937_64(o.seed), {}, Clock::now()};
+  Direction ba{&b, &a, std::mt19937_64(o.seed * 2654435761u + 1), {}, Clock::now()};
+  while (!stopRequested) {
+    pollfd fds[2] = {{a.master, 0, 0}, {b.master, 0, 0}};
+    if (ab.queue.size() < kQueueLimit) fds[0].events |= POLLIN;
+    if (ba.queue.size() < kQueueLimit) fds[1].events |= POLLIN;
+    auto now = Clock::now();
+    int waitAb = WriteSide(ab, o, now), waitBa = WriteSide(ba, o, now);
+    int timeout = waitAb < 0 ? waitBa : waitBa < 0 ? waitAb : (waitAb < waitBa ? waitAb : waitBa);
+    if (!ab.queue.empty() && !o.baud) fds[1].events |= POLLOUT;
+    if (!ba.queue.empty() && !o.baud) fds[0].events |= POLLOUT;
+    if (poll(fds, 2, timeout) < 0 && errno != EINTR) break;
+    if (fds[0].revents & POLLIN) ReadSide(ab, o);
+    if (fds[1].revents & POLLIN) ReadSide(ba, o);
+  }
+  std::fprintf(stderr, "A->B read %llu dropped %llu flipped %llu; B->A read %llu dropped %llu flipped %llu\n",
+               ab.read, ab.dropped, ab.flipped, ba.read, ba.dropped, ba.flipped);
+  return 0;
+}

@@ -1,0 +1,94 @@
+// The whole program with another program on the desktop clipboard: text
+// that xclip puts there enables Paste and goes to the host; rows copied in
+// Tarvek are read by xclip.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "screen/dialogs.h"
+#include "screen/screen.h"
+#include "screendialogs/dialog_driver.h"
+#include "shell/commands.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Starts `argv` with `input` on its standard input; with `output`, collects
+// what it prints until it ends, while the program's pump runs.
+pid_t Start(const char* const argv[], const std::string& input, int* outFd) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    execvp(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  ssize_t w = write(in[1], input.data(), input.size());
+  (void)w;
+  close(in[1]);
+  *outFd = out[0];
+  return pid;
+}
+
+class ProgramClipboard : public screendlg::ScreenDialogTest {};
+
+TEST_F(ProgramClipboard, XclipTextIsPastedAndCopiedRowsReachXclip) {
+  RunProgram("", [&](e2e::Pty& host) {
+    HMENU menu = GetMenu(shell.hwndMain);
+    auto pasteEnabled = [&] { return !(GetMenuState(menu, 125, MF_BYCOMMAND) & MF_GRAYED); };
+
+    // Another program's text enables Paste; Paste sends it to the host
+    // (line feeds dropped outside new-line mode).
+    const char* in[] = {"xclip", "-i", "-selection", "clipboard", nullptr};
+    int fd = -1;
+    pid_t owner = Start(in, "from xclip\nsecond", &fd);
+    close(fd);
+    EXPECT_TRUE(PumpUntil(pasteEnabled)) << "Paste follows the outside clipboard";
+    DoMenuCommand(shell.hwndMain, 125);
+    EXPECT_TRUE(PumpUntil([&] { return host.received() == "from xclipsecond"; }))
+        << "the host got \"" << host.received() << "\"";
+
+    // Rows copied in Tarvek are there for other programs.
+    host.write("hello world");
+    ASSERT_TRUE(PumpUntil([&] { return ScreenRow(0) == "hello world"; }));
+    int r = screendlg::RunDriven(COPYBOXPROC, IDD_COPYLINES, [&](HWND d) {
+      screendlg::Type(d, IDC_COPY_FIRST, "1");
+      screendlg::Type(d, IDC_COPY_LAST, "1");
+      screendlg::Click(d, IDOK);
+    });
+    EXPECT_EQ(r, 1);
+    PumpFor(50);  // let the window system hear that Tarvek owns the clipboard now
+    // (xclip waits for ever for an owner that does not answer: bounded here)
+    const char* outArgs[] = {"timeout", "5", "xclip", "-o", "-selection", "clipboard", nullptr};
+    pid_t reader = Start(outArgs, "", &fd);
+    std::string got;
+    bool done = false;
+    UINT tick = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT, DWORD) {});  // the child's end makes no event
+    PumpUntil([&] {
+      int st;
+      if (!done && waitpid(reader, &st, WNOHANG) == reader) done = true;
+      return done;
+    });
+    KillTimer(nullptr, tick);
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) got.append(buf, n);
+    close(fd);
+    EXPECT_EQ(got, "hello world\r\n");
+    if (owner > 0) {
+      kill(owner, SIGTERM);
+      waitpid(owner, nullptr, 0);
+    }
+  });
+}
+
+}  // namespace
