@@ -45,20 +45,23 @@ void DropToken(SCANNER& s) {
 // Reads the longest candidate token into tokenBuf from the start state of
 // the current condition: first what tokenBuf still holds, then bytes of
 // the input. Returns the number of characters tried, or -1 when the input
-// was exhausted before the first one.
+// was exhausted before the first one; *before* is the state before the
+// last character tried.
 //
 // A state from which every character jams ends the token without reading
 // the character after it: that character could only have jammed, and it
 // is read next as the start of the following token all the same. (A mode
 // switch takes it through TakeNext and gives it back to the input, which
 // comes to the same.)
-int ReadCandidate(SCANNER& s, const RECOGNISER& rec, bool* jammed) {
+int ReadCandidate(SCANNER& s, const RECOGNISER& rec, int* last, int* before) {
   const BYTE* next = rec.next.data();
   const BYTE* ends = rec.ends.data();
   int state = rec.start[s.startCond / 2];
+  int prev = state;
   s.trail[0] = static_cast<BYTE>(state);
   int i = 0;
   for (; i < s.buffered && !ends[state]; ++i) {
+    prev = state;
     state = next[state * 256 + s.tokenBuf[i]];
     s.trail[i + 1] = static_cast<BYTE>(state);
   }
@@ -86,6 +89,7 @@ int ReadCandidate(SCANNER& s, const RECOGNISER& rec, bool* jammed) {
         trail[++i] = static_cast<BYTE>(to);
         more = i < SCAN_TOKENMAX && left > 0;  // only a run reaches 128: cut there
       } while (to == state && more);
+      prev = state;
       state = to;
       more = more && !ends[state];
     }
@@ -94,8 +98,25 @@ int ReadCandidate(SCANNER& s, const RECOGNISER& rec, bool* jammed) {
     s.buffered = static_cast<INT16>(i);
   }
   if (i == 0) return -1;
-  *jammed = state == kJamState;
+  *last = state;
+  *before = prev;
   return i;
+}
+
+// The rule of the longest token among the `tried` characters, and its
+// length in *length; -1 when no rule takes even the first character.
+int ChooseRule(const SCANNER& s, const RECOGNISER& rec, int tried, int last, int before, int* length) {
+  // Nearly always the token is all that was tried, or all but the
+  // character that jammed.
+  int k = last == kJamState ? tried - 1 : tried;
+  int state = last == kJamState ? before : last;
+  if (k > 0 && rec.rule[state] >= 0) {
+    *length = k;
+    return rec.rule[state];
+  }
+  while (k > 0 && rec.rule[s.trail[k]] < 0) --k;
+  *length = k;
+  return k > 0 ? rec.rule[s.trail[k]] : -1;
 }
 
 }  // namespace
@@ -106,19 +127,18 @@ INT16 RunScanner(SCANNER& s) {
   RestorePushBack(s);
   for (;;) {
     DropToken(s);
-    bool jammed = false;
-    int tried = ReadCandidate(s, rec, &jammed);
+    int last, before;
+    int tried = ReadCandidate(s, rec, &last, &before);
     if (tried < 0) {
       AtEndOfInput();  // always "stop"
       return 0;
     }
-    int k = jammed ? tried - 1 : tried;
-    while (k > 0 && rec.rule[s.trail[k]] < 0) --k;
-    if (k == 0) {  // no rule takes this character: drop it
+    int k;
+    int rule = ChooseRule(s, rec, tried, last, before, &k);
+    if (rule < 0) {  // no rule takes this character: drop it
       s.tokenLen = 1;
       continue;
     }
-    int rule = rec.rule[s.trail[k]];
     SaveLookAhead(s, k);
     if (s.rules->rules[rule].action(s)) return 1;
     RestorePushBack(s);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "emulation/controls.h"
+#include "emulation/finals.h"
 #include "emulation/vt100.h"
 #include "shell/serial.h"
 
@@ -66,7 +67,7 @@ void AnotherParam(SCANNER& s) {  // ";": the empty parameter before it is 0
 void DecPrivate(SCANNER& s) { s.startCond = DEC; }
 void Identify(SCANNER&) { SendIdentify(TERM_VT100); }  // DA
 
-const BAREFINAL kBareFinals[] = {
+constexpr BAREFINAL kBareFinals[] = {
     {';', 0, 0, AnotherParam},
     {'?', 0, 0, DecPrivate},
     {'A', STCMD_UP, 1, nullptr},
@@ -224,7 +225,7 @@ struct FINAL {
   void (*run)(SCANNER& s);
 };
 
-const FINAL kFinalsWithParams[] = {
+constexpr FINAL kFinalsWithParams[] = {
     {';', AnotherParam},  // stays in PARAM_END
     {'A', CursorUp},
     {'B', CursorDown},
@@ -245,6 +246,9 @@ const FINAL kFinalsWithParams[] = {
     {'n', DeviceStatus},
     {'r', ScrollingRegion},
 };
+
+constexpr auto kBareIndex = IndexFinals(kBareFinals);
+constexpr auto kWithParamsIndex = IndexFinals(kFinalsWithParams);
 
 }  // namespace
 
@@ -290,24 +294,18 @@ int EndDecParamAndRescan(SCANNER& s) {
 
 int FinalWithoutParams(SCANNER& s) {
   s.startCond = TEXT;
-  for (const BAREFINAL& f : kBareFinals) {
-    if (f.final != s.tokenBuf[0]) continue;
-    if (f.run)
-      f.run(s);
+  if (const BAREFINAL* f = FindFinal(kBareFinals, kBareIndex, s.tokenBuf[0])) {
+    if (f->run)
+      f->run(s);
     else
-      ScreenCommand(f.command, f.value);
-    break;
+      ScreenCommand(f->command, f->value);
   }
   return 0;
 }
 
 int FinalWithParams(SCANNER& s) {
   s.startCond = TEXT;
-  for (const FINAL& f : kFinalsWithParams) {
-    if (f.final != s.tokenBuf[0]) continue;
-    f.run(s);
-    break;
-  }
+  if (const FINAL* f = FindFinal(kFinalsWithParams, kWithParamsIndex, s.tokenBuf[0])) f->run(s);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "emulation/controls.h"
+#include "emulation/finals.h"
 #include "emulation/vt100.h"
 
 using namespace vt100;
@@ -33,7 +34,7 @@ struct ESCFINAL {
   void (*effect)();  // none for a sequence that only changes the condition
 };
 
-const ESCFINAL kEscapeFinals[] = {
+constexpr ESCFINAL kEscapeFinals[] = {
     {'#', HASH, nullptr},
     {'(', SCS_G0, nullptr},
     {')', SCS_G1, nullptr},
@@ -50,13 +51,13 @@ const ESCFINAL kEscapeFinals[] = {
     {'c', TEXT, nullptr},  // RIS: consumed; the terminal is not reset
 };
 
+constexpr auto kEscapeIndex = IndexFinals(kEscapeFinals);
+
 int EscapeFinal(SCANNER& s) {
   s.startCond = TEXT;
-  for (const ESCFINAL& e : kEscapeFinals) {
-    if (e.final != s.tokenBuf[0]) continue;
-    s.startCond = e.then;
-    if (e.effect) e.effect();
-    break;
+  if (const ESCFINAL* e = FindFinal(kEscapeFinals, kEscapeIndex, s.tokenBuf[0])) {
+    s.startCond = e->then;
+    if (e->effect) e->effect();
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kermit/krm.h"
+#include "plat/comm.h"
 #include "plat/user.h"
 #include "shell/shell.h"
 
@@ -231,6 +232,10 @@ BYTE KrmNextEvent() {
     return e;
   }
   BYTE c = KrmReadPacket();
+  // A timeout may mean that our output is held by an XOFF the line made up
+  // (a damaged byte); packets never carry a bare XOFF, so the hold is lifted
+  // before the retransmission, or both sides would wait for ever.
+  if (c == 'T' && krmShell.commId && *krmShell.commId >= 0) EscapeCommFunction(*krmShell.commId, SETXON);
   // An error packet counts whatever its number.
   if (c == '$' || c == 'E') return c;
   bool retry = c == 'N' || c == 'Q' || c == 'T';

@@ -3,15 +3,14 @@
 // The first byte chooses the start: the screen (24 × 80, 2 × 80 or
 // 50 × 132), the terminal, local echo, automatic answerback, new-line mode,
 // the warning bell and whether the screen is shown with its pixels drawn.
-// Then each byte begins a
-// step:
+// Then each byte begins a step:
 //   0x00..0x7F  a received block of (byte + 1) bytes, taken from what
 //               follows, handed over as the input notification does;
 //   0x80..0xBF  a key command (from kKeys);
-//   0xC0..0xFF  an outside event (from kEvents): selecting a terminal as
-//               the settings do, local echo or a keyboard mode toggled,
-//               Num Lock, a typed byte or a pasted-like run sent with echo,
-//               a column switch, a resize.
+//   0xC0..0xFF  an outside event (Event): selecting a terminal as the
+//               settings do, local echo or a keyboard mode toggled, Num
+//               Lock, a typed byte or a longer run sent with echo, a column
+//               switch, a resize.
 // After every step the cursor must be on the screen and no scanner may hold
 // a character; the sanitizers watch every cell write.
 #include <stdlib.h>
