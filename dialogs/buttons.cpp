@@ -53,3 +53,26 @@ BOOL ClickSetupButton(HWND hDlg, const SETUPDIALOG& dialog, int id) {
     }
   return FALSE;
 }
+
+BOOL SetupDialogMessage(HWND hDlg, UINT message, WPARAM wParam, const SETUPDIALOG& dialog,
+                        const SETUPPROCS& procs) {
+  switch (message) {
+    case WM_INITDIALOG:
+      procs.init(hDlg);
+      return TRUE;
+    case WM_COMMAND:
+      switch (CommandId(wParam)) {
+        case IDOK:
+          procs.apply(hDlg);
+          EndDialog(hDlg, 1);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(hDlg, procs.cancelResult);
+          return TRUE;
+        default:
+          return ClickSetupButton(hDlg, dialog, CommandId(wParam));
+      }
+    default:
+      return FALSE;
+  }
+}

@@ -51,3 +51,15 @@ const RADIOGROUP* GroupOf(const SETUPDIALOG& dialog, int id, int* index);
 
 // The command number of a WM_COMMAND.
 inline int CommandId(WPARAM wParam) { return static_cast<INT16>(LOWORD(wParam)); }
+
+// How a setup dialog answers its messages: WM_INITDIALOG runs `init`; OK
+// runs `apply` and ends the dialog with 1; Cancel ends it with
+// `cancelResult`; a click on one of its buttons is taken as
+// ClickSetupButton takes it. Dialogs with more to do handle that first.
+struct SETUPPROCS {
+  void (*init)(HWND hDlg);
+  void (*apply)(HWND hDlg);
+  int cancelResult;
+};
+BOOL SetupDialogMessage(HWND hDlg, UINT message, WPARAM wParam, const SETUPDIALOG& dialog,
+                        const SETUPPROCS& procs);

@@ -62,31 +62,14 @@ void Apply(HWND hDlg) {
 }  // namespace
 
 BOOL GENERALBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Init(hDlg);
+  // The colour buttons keep the two colours apart.
+  if (message == WM_COMMAND) {
+    int index = 0;
+    const RADIOGROUP* group = GroupOf(kGeneral, CommandId(wParam), &index);
+    if (group == &kGroups[kScreenColor] || group == &kGroups[kTextColor]) {
+      ChooseColour(hDlg, static_cast<int>(group - kGroups), index);
       return TRUE;
-    case WM_COMMAND: {
-      int id = CommandId(wParam);
-      int index = 0;
-      const RADIOGROUP* group = GroupOf(kGeneral, id, &index);
-      if (group == &kGroups[kScreenColor] || group == &kGroups[kTextColor]) {
-        ChooseColour(hDlg, static_cast<int>(group - kGroups), index);
-        return TRUE;
-      }
-      switch (id) {
-        case IDOK:
-          Apply(hDlg);
-          EndDialog(hDlg, 1);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(hDlg, 0);
-          return TRUE;
-        default:
-          return ClickSetupButton(hDlg, kGeneral, id);
-      }
     }
-    default:
-      return FALSE;
   }
+  return SetupDialogMessage(hDlg, message, wParam, kGeneral, SETUPPROCS{Init, Apply, 0});
 }

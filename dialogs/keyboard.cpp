@@ -61,23 +61,5 @@ void Apply(HWND hDlg) {
 }  // namespace
 
 BOOL KEYBOARDBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Init(hDlg);
-      return TRUE;
-    case WM_COMMAND:
-      switch (CommandId(wParam)) {
-        case IDOK:
-          Apply(hDlg);
-          EndDialog(hDlg, 1);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(hDlg, 0);
-          return TRUE;
-        default:
-          return ClickSetupButton(hDlg, kKeyboard, CommandId(wParam));
-      }
-    default:
-      return FALSE;
-  }
+  return SetupDialogMessage(hDlg, message, wParam, kKeyboard, SETUPPROCS{Init, Apply, 0});
 }

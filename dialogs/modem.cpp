@@ -176,27 +176,11 @@ void Apply(HWND hDlg) {
 }  // namespace
 
 BOOL MODEMBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      Init(hDlg);
-      return TRUE;
-    case WM_COMMAND:
-      switch (CommandId(wParam)) {
-        case IDOK:
-          Apply(hDlg);
-          EndDialog(hDlg, 1);
-          return TRUE;
-        case IDCANCEL:
-          EndDialog(hDlg, 0);
-          return TRUE;
-        case IDC_SAVESETTINGS:
-          ClickSetupButton(hDlg, kModem, IDC_SAVESETTINGS);
-          EnableInitialPort(hDlg, ReadBox(hDlg, IDC_SAVESETTINGS));
-          return TRUE;
-        default:
-          return ClickSetupButton(hDlg, kModem, CommandId(wParam));
-      }
-    default:
-      return FALSE;
+  // "Initial Port" can be chosen only when the settings are saved.
+  if (message == WM_COMMAND && CommandId(wParam) == IDC_SAVESETTINGS) {
+    ClickSetupButton(hDlg, kModem, IDC_SAVESETTINGS);
+    EnableInitialPort(hDlg, ReadBox(hDlg, IDC_SAVESETTINGS));
+    return TRUE;
   }
+  return SetupDialogMessage(hDlg, message, wParam, kModem, SETUPPROCS{Init, Apply, 0});
 }
