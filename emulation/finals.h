@@ -1,5 +1,5 @@
 // Dispatch tables keyed by the final character of a sequence. A table
-// stays a list in the order the design gives it; an index made from the
+// stays a list in the order of its finals; an index made from the
 // list at compile time finds a final's entry in one step.
 #pragma once
 

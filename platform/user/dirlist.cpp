@@ -136,7 +136,7 @@ int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int pathId, UINT fileTyp
     InvalidateRect(lb, nullptr, TRUE);
   }
   if (pathId) SetDlgItemText(dialog, pathId, ctl::currentDirectory().c_str());
-  // Only the pattern stays; it is never longer than the specification
+  // Only the pattern stays; it is never longer than what was given
   // except for a bare directory name, which becomes "*.*".
   if (pathSpec) std::strcpy(pathSpec, pattern.c_str());
   return TRUE;

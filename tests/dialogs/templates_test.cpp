@@ -1,4 +1,4 @@
-// The templates as a user meets them: the sizes of the design, every control
+// The templates as a user meets them: the sizes they are drawn at, every control
 // inside its dialog, no two controls on top of each other, each number once,
 // and only plain buttons, which their procedures set.
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // program relies on, rectangles, points, messages and the word macros.
 //
 // The program is written against a Windows-3.0-style interface. Widths that
-// the design fixes stay fixed (INT16, UINT16); handles are opaque pointers;
+// the program relies on stay fixed (INT16, UINT16); handles are opaque pointers;
 // WPARAM, LPARAM and LRESULT are pointer-sized so that a "far pointer" fits.
 #pragma once
 

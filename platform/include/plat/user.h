@@ -495,7 +495,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND ctl, BOOL previous);
 // bits ask for (DDL_EXCLUSIVE | DDL_DIRECTORY: directories only); there are
 // no drives on Linux. The static control `pathId` (0: none) shows the
 // current directory. On success `pathSpec` keeps only the pattern ("*.*" for
-// a bare directory). Returns FALSE when the specification is neither a
+// a bare directory). Returns FALSE when `pathSpec` is neither a
 // directory nor a pattern in an existing directory (a plain file name, a
 // missing directory); it is then left unchanged and nothing moves.
 #define DDL_READWRITE 0x0000
