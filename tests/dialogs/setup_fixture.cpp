@@ -33,37 +33,6 @@ namespace setuptest {
 
 int SetupTest::iniChanges = 0;
 
-// ---- Pty -------------------------------------------------------------------------
-
-Pty::Pty() {
-  fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0 || grantpt(fd_) != 0 || unlockpt(fd_) != 0) {
-    ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
-    return;
-  }
-  slave_ = ptsname(fd_);
-}
-
-Pty::~Pty() {
-  if (fd_ >= 0) close(fd_);
-}
-
-void Pty::write(const std::string& bytes) {
-  ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-}
-
-const std::string& Pty::received() {
-  char buf[256];
-  for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) received_.append(buf, static_cast<size_t>(n));
-  return received_;
-}
-
-bool Pty::hungUp() {
-  received();
-  pollfd p{fd_, POLLIN, 0};
-  return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
-}
-
 // ---- The program in a child ----------------------------------------------------------
 
 namespace {

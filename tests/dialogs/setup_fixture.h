@@ -14,25 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/program_fixture.h"
 #include "plat/types.h"
 
 namespace setuptest {
 
-// The master side of a pseudo-terminal; the program opens the slave.
-class Pty {
- public:
-  Pty();
-  ~Pty();
-  const std::string& slavePath() const { return slave_; }
-  void write(const std::string& bytes);
-  const std::string& received();  // what the program sent so far
-  bool hungUp();  // no one holds the slave side open any more
-
- private:
-  int fd_ = -1;
-  std::string slave_;
-  std::string received_;
-};
+// The master side of a pseudo-terminal, as the end-to-end tests have it.
+using Pty = e2e::Pty;
 
 struct Box {
   std::string text;
