@@ -241,6 +241,11 @@ void KrmSetSendList(std::vector<std::string> names);
 // The Send... command's choice of files: the number of names to send.
 int KrmChooseSendFiles(HWND owner);
 
+// ---- Settings dialogs (settingsdlg.cpp) -------------------------------------------------
+// The protocol-settings and packet-parameters dialogs: 1 on OK, 0 on Cancel.
+int KrmProtocolDialog(HWND owner);
+int KrmPacketsDialog(HWND owner);
+
 // ---- Status box, menu, icon (status.cpp) ----------------------------------------------------
 void KrmSetStatusText(int field, const char* text);
 void KrmSetStatusNumber(int field, DWORD value);

@@ -185,8 +185,10 @@ BOOL KrmCommand(HWND hwnd, WORD command) {
       KrmOwnError(KRMS_CANCELLED);
       break;
     case KRM_SET_PROTOCOL:
+      if (!busy) KrmProtocolDialog(hwnd);
+      break;
     case KRM_SET_PACKETS:
-      // The settings dialogs come with the Kermit windows.
+      if (!busy) KrmPacketsDialog(hwnd);
       break;
   }
   return TRUE;

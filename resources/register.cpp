@@ -12,6 +12,9 @@ extern const int kKermitStringCount;
 extern const ResourceTable kSetupDialogTable;
 // The Copy lines, Log file and Fonts dialogs (resources/dialogs_screen.cpp).
 extern const ResourceTable kScreenDialogTable;
+// The Kermit transfer windows and settings dialogs (resources/kermit_dialogs_*.cpp).
+extern const ResourceTable kKermitTransferDialogTable;
+extern const ResourceTable kKermitSettingsDialogTable;
 
 void RegisterProgramResources(HINSTANCE hInstance) {
   static const ResourceTable table = {kMenus,   kMenuCount, kAccelerators, kAcceleratorCount,
@@ -26,4 +29,6 @@ void RegisterProgramResources(HINSTANCE hInstance) {
   RegisterResources(hInstance, &kermit);
   RegisterResources(hInstance, &kSetupDialogTable);
   RegisterResources(hInstance, &kScreenDialogTable);
+  RegisterResources(hInstance, &kKermitTransferDialogTable);
+  RegisterResources(hInstance, &kKermitSettingsDialogTable);
 }
