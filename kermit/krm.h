@@ -15,6 +15,9 @@
 //   engine.cpp     the event source, the engine pass and its 16 actions
 //   transfer.cpp   start, end, failure, timers, commands, closing question
 //   status.cpp     the transfer-status fields, the menu state, the icon text
+//   xferdlg.cpp    the transfer-status box
+//   canceldlg.cpp  the cancel dialog
+//   senddlg.cpp    the send-file dialog
 #pragma once
 
 #include <array>
@@ -245,11 +248,82 @@ int KrmChooseSendFiles(HWND owner);
 // The protocol-settings and packet-parameters dialogs: 1 on OK, 0 on Cancel.
 int KrmProtocolDialog(HWND owner);
 int KrmPacketsDialog(HWND owner);
+// Their procedures, for the templates below.
+BOOL KRMPROTOCOL(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL KRMPACKETS(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Writes the settings of the keys `keyIds` (string numbers 10117 .. 10138),
+// in that order, as decimal text into section [Kermit] (settings.cpp), then
+// tells every top-level window that the section changed.
+void KrmWriteSettings(const UINT* keyIds, int count);
+
+#define IDD_KRMPROTOCOL 10003
+#define IDD_KRMPACKETS 10004
+#define IDC_KRM_SAVESETTINGS 110
+// Protocol settings
+#define IDC_KRM_BELL 400
+#define IDC_KRM_TIMER 401
+#define IDC_KRM_DISCARD 402
+#define IDC_KRM_FILEWARN 403
+#define IDC_KRM_SENDDELAY 405
+#define IDC_KRM_RETRYLIMIT 406
+#define IDC_KRM_VERBOSE 407
+#define IDC_KRM_CHECK1 408  // 408 .. 410: block check 1 .. 3
+#define IDC_KRM_CHECK3 410
+// Packet parameters: the outbound list of a column, its inbound list one above.
+#define IDC_KRM_SMARK 500
+#define IDC_KRM_RMARK 501
+#define IDC_KRM_SMAXPKTLEN 502
+#define IDC_KRM_RMAXPKTLEN 503
+#define IDC_KRM_STIMEOUT 504
+#define IDC_KRM_RTIMEOUT 505
+#define IDC_KRM_SPADCOUNT 506
+#define IDC_KRM_RPADCOUNT 507
+#define IDC_KRM_SPADCHAR 508
+#define IDC_KRM_RPADCHAR 509
+#define IDC_KRM_SEOL 510
+#define IDC_KRM_REOL 511
+#define IDC_KRM_SQUOTE 512
+#define IDC_KRM_RQUOTE 513
 
 // ---- Status box, menu, icon (status.cpp) ----------------------------------------------------
+// Creates the transfer-status box over the hidden terminal windows, and
+// destroys it (giving the terminal back); both only with Verbose on.
+void KrmOpenStatusBox();
+void KrmCloseStatusBox();
+// The transfer-status box; null when none is shown.
+HWND KrmStatusBox();
 void KrmSetStatusText(int field, const char* text);
 void KrmSetStatusNumber(int field, DWORD value);
 // Grays the items a running transfer must not use, or the cancel items.
 void KrmMenuState(BOOL running);
 // The text of a status id, at most size-1 bytes.
 void KrmLoadStatus(int statusId, char* buf, int size);
+
+// ---- Transfer windows (senddlg.cpp, xferdlg.cpp, canceldlg.cpp) --------------------------
+#define IDD_KRMSTATUS 10000  // the transfer-status box
+#define IDD_KRMCANCEL 10001  // the cancel dialog
+#define IDD_KRMSEND 10002    // the send-file dialog
+
+// Cancel dialog: the four kinds, in the order of their commands below.
+#define IDC_KRMCANCEL_FILE 200
+#define IDC_KRMCANCEL_BATCH 201
+#define IDC_KRMCANCEL_NICELY 202
+#define IDC_KRMCANCEL_ABRUPTLY 203
+
+// Send-file dialog.
+#define IDC_KRMSEND_PATH 300   // the current directory
+#define IDC_KRMSEND_SPEC 301   // the search specification
+#define IDC_KRMSEND_FILES 302  // files of the current directory (several may be chosen)
+#define IDC_KRMSEND_DIRS 303   // its subdirectories
+#define IDC_KRMSEND_SEND 304
+
+// The send-file dialog: ends with the number of files chosen (0: none,
+// cancelled), which it has put into the send list.
+BOOL KRMSENDFILEPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// The transfer-status box (modeless); its Cancel button runs the cancel dialog.
+BOOL KRMXFERDLGBOX(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// The cancel dialog: YES posts the chosen cancel command to the main window.
+BOOL KRMCANCELBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// Shows one descendant of the main window with the show command `lParam`.
+BOOL KRMHIDECHILDREN(HWND hwndChild, LPARAM lParam);

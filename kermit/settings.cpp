@@ -1,5 +1,8 @@
 // Attaching Kermit to the main window: the Kermit menu, the program icon and
-// the settings of section [Kermit], each read once with its fallback.
+// the settings of section [Kermit], each read once with its fallback; and
+// writing them back, for the settings dialogs, from the same key table.
+#include <cstdio>
+
 #include "kermit/kermit.h"
 #include "kermit/krm.h"
 #include "plat/kernel.h"
@@ -111,6 +114,21 @@ void KrmReadSettings() {
     if (k.number) *k.number = static_cast<INT16>(v);
     if (k.byte) *k.byte = static_cast<BYTE>(v);
   }
+}
+
+void KrmWriteSettings(const UINT* keyIds, int count) {
+  char section[16];
+  LoadString(krmShell.hInst, KRMS_SECTION, section, sizeof section);
+  for (int i = 0; i < count; ++i) {
+    for (const SettingKey& k : kKeys) {
+      if (k.keyId != keyIds[i]) continue;
+      char key[16], text[16];
+      LoadString(krmShell.hInst, k.keyId, key, sizeof key);
+      std::snprintf(text, sizeof text, "%d", k.number ? int{*k.number} : int{*k.byte});
+      WriteProfileString(section, key, text);
+    }
+  }
+  SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(section));
 }
 
 BOOL KrmInit(HWND hwndMain, BYTE* rxBuffer, INPUTCURSOR* rxCursor, INT16* commId) {
