@@ -1,10 +1,8 @@
-// What the user sees of a transfer outside the packets: the fields of the
-// transfer-status box, the state of the Kermit menu, the packet count on
-// the minimised window, and the status texts.
-//
-// The status box itself comes with the transfer windows; until it exists
-// every field update has no box to go to and does nothing, as with Verbose
-// off.
+// What the user sees of a transfer outside the packets: the transfer-status
+// box that stands in for the terminal windows (with Verbose on), its fields,
+// the state of the Kermit menu, the packet count on the minimised window,
+// and the status texts. Field updates without a box (Verbose off, or
+// before the transfer starts) do nothing.
 #include <cstdio>
 
 #include "kermit/kermit.h"
@@ -20,7 +18,34 @@ constexpr UINT kTransferItems[] = {KRM_RECEIVE, KRM_SEND, KRM_SET_PROTOCOL, KRM_
 constexpr UINT kCancelItems[] = {KRM_CANCEL_ABRUPTLY, KRM_CANCEL_FILE, KRM_CANCEL_BATCH,
                                  KRM_CANCEL_NICELY};
 
+BOOL childrenHidden = FALSE;  // the terminal windows were hidden for the box
+
 }  // namespace
+
+BOOL KRMHIDECHILDREN(HWND hwndChild, LPARAM lParam) {
+  ShowWindow(hwndChild, static_cast<int>(lParam));
+  return TRUE;
+}
+
+// The box goes over the terminal windows, which are hidden first.
+void KrmOpenStatusBox() {
+  if (!krmSettings.verbose || hwndStatus) return;
+  EnumChildWindows(krmShell.hwndMain, KRMHIDECHILDREN, SW_HIDE);
+  childrenHidden = TRUE;
+  hwndStatus = CreateDialog(krmShell.hInst, MAKEINTRESOURCE(IDD_KRMSTATUS), krmShell.hwndMain, KRMXFERDLGBOX);
+}
+
+// The box goes first, then the terminal windows come back. The keyboard
+// returns to the main window, which sends what is typed to the line.
+void KrmCloseStatusBox() {
+  if (hwndStatus && IsWindow(hwndStatus)) DestroyWindow(hwndStatus);
+  hwndStatus = nullptr;
+  if (childrenHidden) EnumChildWindows(krmShell.hwndMain, KRMHIDECHILDREN, SW_RESTORE);
+  childrenHidden = FALSE;
+  if (!GetFocus() && IsWindow(krmShell.hwndMain)) SetFocus(krmShell.hwndMain);
+}
+
+HWND KrmStatusBox() { return hwndStatus && IsWindow(hwndStatus) ? hwndStatus : nullptr; }
 
 void KrmSetStatusText(int field, const char* text) {
   if (hwndStatus && IsWindow(hwndStatus)) SetDlgItemText(hwndStatus, field, text);

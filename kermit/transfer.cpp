@@ -49,6 +49,7 @@ void Abandon() {
   krm.sendList.clear();
   krm.active = FALSE;
   KrmMenuState(FALSE);
+  KrmCloseStatusBox();
 }
 
 }  // namespace
@@ -58,14 +59,21 @@ void KrmSetSendList(std::vector<std::string> names) {
   krm.nextName = 0;
 }
 
-// The send-file dialog comes with the transfer windows; until then the list
-// is the one set beforehand.
-int KrmChooseSendFiles(HWND) { return static_cast<int>(krm.sendList.size()); }
+// The send-file dialog builds the list. The list is released at the end of
+// every transfer, so one that is already there was set on purpose (by a
+// test or a tool) and is sent as it is.
+int KrmChooseSendFiles(HWND owner) {
+  if (!krm.sendList.empty()) return static_cast<int>(krm.sendList.size());
+  int chosen = DialogBox(krmShell.hInst, MAKEINTRESOURCE(IDD_KRMSEND), owner, KRMSENDFILEPROC);
+  if (chosen <= 0) krm.sendList.clear();
+  return chosen > 0 ? static_cast<int>(krm.sendList.size()) : 0;
+}
 
 BOOL KrmTransferActive() { return krm.active; }
 
 void KrmStartTransfer() {
   KrmResetLink(EightBitLine());
+  KrmOpenStatusBox();
   krm.sendDelayPending = krmSettings.sendDelay > 0;
   if (krm.sendDelayPending)
     SetTimer(krmShell.hwndMain, IDT_KRMDELAY, static_cast<UINT>(krmSettings.sendDelay) * 1000u, KRMDOTIMEOUT);
@@ -109,6 +117,8 @@ void KrmEndTransfer(int statusId) {
   char caption[16];
   KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
   MessageBox(GetFocus(), text, caption, MB_OK | MB_ICONINFORMATION);
+  // The box kept the final counts in view while the message was up.
+  KrmCloseStatusBox();
 }
 
 void KrmSendError(int statusId) {
