@@ -15,9 +15,9 @@ namespace {
 
 using krmtest::Random;
 
-using ReceiveTest = KermitWindowsTest;
+using ReceiveWindows = KermitWindowsTest;
 
-TEST_F(ReceiveTest, ABatchWithAndWithoutTheStatusBox) {
+TEST_F(ReceiveWindows, ABatchWithAndWithoutTheStatusBox) {
   const std::string first = Random(200000, 5), second = krmtest::Text();
   for (bool verbose : {true, false}) {
     SCOPED_TRACE(verbose ? "Verbose on" : "Verbose off");
@@ -68,7 +68,7 @@ TEST_F(ReceiveTest, ABatchWithAndWithoutTheStatusBox) {
 }
 
 // No keeps the program and the transfer; Yes tells the peer and closes.
-TEST_F(ReceiveTest, ClosingDuringATransferAsksFirst) {
+TEST_F(ReceiveWindows, ClosingDuringATransferAsksFirst) {
   InChild([&] {
     WriteFile("peer/big.bin", Random(600000, 9));
     WriteProfile("gkermit -q -i -P -d -s big.bin");
@@ -98,7 +98,7 @@ TEST_F(ReceiveTest, ClosingDuringATransferAsksFirst) {
 
 // The minimised window draws the packet count, growing, and the icon again
 // once the transfer is over.
-TEST_F(ReceiveTest, MinimisedWindowShowsTheCount) {
+TEST_F(ReceiveWindows, MinimisedWindowShowsTheCount) {
   InChild([&] {
     WriteFile("peer/count.bin", Random(150000, 3));
     WriteProfile("gkermit -q -i -P -s count.bin");

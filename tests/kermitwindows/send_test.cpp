@@ -25,11 +25,11 @@ void ExpectMenuForTransfer(bool running) {
   for (int id : kCancelItems) EXPECT_EQ(Grayed(id), !running) << id;
 }
 
-using SendFileTest = KermitWindowsTest;
+using SendWindows = KermitWindowsTest;
 
 // far/ holds the wildcard's files; other/ the single file and the files
 // that are finally sent.
-TEST_F(SendFileTest, ChooseThreeFilesAndSendThem) {
+TEST_F(SendWindows, ChooseThreeFilesAndSendThem) {
   InChild([&] {
     namespace fs = std::filesystem;
     const std::vector<std::pair<std::string, std::string>> sent = {
@@ -144,7 +144,7 @@ TEST_F(SendFileTest, ChooseThreeFilesAndSendThem) {
 
 // Cancel: the dialog is opened from the status box during the first of two
 // files; what gkermit then does shows what it was sent.
-TEST_F(SendFileTest, CancelThroughTheCancelDialog) {
+TEST_F(SendWindows, CancelThroughTheCancelDialog) {
   struct Case {
     const char* what;
     int button;  // 0: the default choice
