@@ -184,10 +184,11 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
     loop::processEvents(true);
     waiting = false;
     lastNativePass = std::chrono::steady_clock::now();
-    if (takeFromQueue(msg, hwnd, lo, hi, rm)) {
-      lastIdleActivity = loop::activityCount();
-      return TRUE;
-    }
+    // What woke the wait may have come with more (serial data read by a
+    // watch while a timer fired): the next empty answer must not wait on
+    // the strength of this one, or that data would sit unseen until the
+    // next wake-up.
+    if (takeFromQueue(msg, hwnd, lo, hi, rm)) return TRUE;
   }
   lastIdleActivity = loop::activityCount();
   return FALSE;

@@ -10,6 +10,7 @@
 #include "plat/gdi.h"
 #include "plat/testing.h"
 #include "plat/user.h"
+#include "platform/core/eventloop.h"
 
 namespace {
 
@@ -114,6 +115,29 @@ TEST_F(QueueTest, MessageBoxDispatchesPostedMessagesAndTimers) {
   EXPECT_EQ(r, IDOK);
   EXPECT_EQ(postedSeen, 1);
   EXPECT_EQ(timerSeen, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Serial data that a watch took in while the same wake-up delivered a
+// message: the program sees the data only on an empty answer, so the next
+// empty PeekMessage must answer at once instead of waiting.
+TEST_F(QueueTest, DataThatCameWithAWakingMessageIsNotWaitedOn) {
+  HWND target = hwnd;
+  plat::loop::addTimer(50, [target] {
+    plat::loop::noteActivity();  // as a serial watch does when bytes arrive
+    PostMessage(target, WM_USER + 1, 1, 0);
+  });
+  // Should the queue wait after all, this wakes it with a message of its own.
+  int guard = plat::loop::addTimer(2000, [target] { PostMessage(target, WM_USER + 1, 2, 0); });
+  MSG msg;
+  while (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }  // the empty answers end in a wait that the first timer ends
+  EXPECT_EQ(msg.wParam, 1u);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << "waited although data had come";
+  plat::loop::cancelTimer(guard);
 }
 
 }  // namespace
