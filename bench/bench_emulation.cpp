@@ -17,7 +17,9 @@
 //
 // Build with libvterm: define TARVEK_HAVE_VTERM and link -lvterm; without
 // it only Tarvek's figures are printed.
-// Run: ./bench_emulation [MB]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+// Run: ./bench_emulation [MB [STREAM [PATH]]]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+// STREAM is plain or dense, PATH pixels, recorder, alone or libvterm: only
+// that figure is measured (for profiling one path).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr size_t kBlock = 128;  // what the shell reads at a time
 size_t kStreamBytes = 20'000'000;  // or the megabytes given on the command line
+std::string onlyStream, onlyPath;  // empty: all
+bool Wanted(const char* path) { return onlyPath.empty() || onlyPath == path; }
 
 // A small deterministic generator, so that every run sees the same bytes.
 struct Lcg {
@@ -227,18 +231,25 @@ double Libvterm(const std::string& stream) {
 
 void Report(const char* label, const std::string& stream) {
   double mb = stream.size() / 1e6;
-  double pixels = mb / Tarvek(stream, PIXELS);
-  double recorded = mb / Tarvek(stream, RECORDER);
-  double alone = mb / Tarvek(stream, NOTHING);
   std::printf("%s\n", label);
-  std::printf("  Tarvek, pixels drawn          %7.1f MB/s\n", pixels);
-  std::printf("  Tarvek, recorder, no pixels   %7.1f MB/s\n", recorded);
-  std::printf("  the emulation alone           %7.1f MB/s   (a screen window that does nothing)\n", alone);
+  double pixels = 0, recorded = 0;
+  if (Wanted("pixels")) {
+    pixels = mb / Tarvek(stream, PIXELS);
+    std::printf("  Tarvek, pixels drawn          %7.1f MB/s\n", pixels);
+  }
+  if (Wanted("recorder")) {
+    recorded = mb / Tarvek(stream, RECORDER);
+    std::printf("  Tarvek, recorder, no pixels   %7.1f MB/s\n", recorded);
+  }
+  if (Wanted("alone"))
+    std::printf("  the emulation alone           %7.1f MB/s   (a screen window that does nothing)\n",
+                mb / Tarvek(stream, NOTHING));
 #if defined(TARVEK_HAVE_VTERM)
+  if (!Wanted("libvterm")) return;
   double vterm = mb / Libvterm(stream);
   std::printf("  libvterm, no drawing          %7.1f MB/s\n", vterm);
-  std::printf("  ratio no pixels / libvterm    %7.2f   (goal >= 1.0)\n", recorded / vterm);
-  std::printf("  ratio pixels / libvterm       %7.2f\n", pixels / vterm);
+  if (recorded > 0) std::printf("  ratio no pixels / libvterm    %7.2f   (goal >= 1.0)\n", recorded / vterm);
+  if (pixels > 0) std::printf("  ratio pixels / libvterm       %7.2f\n", pixels / vterm);
 #else
   std::printf("  libvterm                      (not built in: define TARVEK_HAVE_VTERM, link -lvterm)\n");
 #endif
@@ -248,11 +259,16 @@ void Report(const char* label, const std::string& stream) {
 
 int main(int argc, char** argv) {
   if (argc > 1) kStreamBytes = static_cast<size_t>(std::atof(argv[1]) * 1e6);
+  if (argc > 2) onlyStream = argv[2];
+  if (argc > 3) onlyPath = argv[3];
   std::printf("recognisers: VT100 %d states, VT52 %d states\n", BuildRecogniser(kVt100Rules).states,
               BuildRecogniser(kVt52Rules).states);
   std::string mb = std::to_string(kStreamBytes / 1'000'000) + " MB";
-  std::string plain = PlainText();
-  Report(("(a) " + mb + " of plain 80-column text (goal with pixels >= 20 MB/s)").c_str(), plain);
+  if (onlyStream.empty() || onlyStream == "plain") {
+    std::string plain = PlainText();
+    Report(("(a) " + mb + " of plain 80-column text (goal with pixels >= 20 MB/s)").c_str(), plain);
+  }
+  if (!onlyStream.empty() && onlyStream != "dense") return 0;
   std::string dense = EscapeDense();
   size_t escapes = 0;
   for (char c : dense) escapes += c == '\033';

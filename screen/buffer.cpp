@@ -2,6 +2,9 @@
 // switch that replaces it, the horizontal view, and the row copy and row
 // highlight of the Copy dialog.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -35,8 +38,31 @@ void BuildRowTable(SCREENINFO* s) {
   for (int r = 0; r < s->nRows; ++r) s->rowTable[r] = s->hCells + r * s->nCols;
 }
 
+// Erasing fills whole rows for nearly every request a full-screen program
+// makes: blanks are copied from a row of them, other values go four at a
+// time.
+const uint16_t* BlankRow() {
+  static const auto kBlankRow = [] {
+    std::array<uint16_t, SCREEN_MAXCOLS> r;
+    r.fill(kBlankCell);
+    return r;
+  }();
+  return kBlankRow.data();
+}
+
 void FillCells(uint16_t* cells, uint16_t value, int count) {
-  if (count > 0) std::fill(cells, cells + count, value);
+  if (count <= 0) return;
+  if (value == kBlankCell) {
+    for (int i = 0; i < count; i += SCREEN_MAXCOLS) {
+      size_t n = static_cast<size_t>(std::min(SCREEN_MAXCOLS, count - i));
+      std::memcpy(cells + i, BlankRow(), n * sizeof *cells);
+    }
+    return;
+  }
+  const uint64_t four = 0x0001000100010001ull * value;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(cells + i, &four, sizeof four);
+  for (; i < count; ++i) cells[i] = value;
 }
 
 // The view moves by whole cells; the shell keeps the column within the

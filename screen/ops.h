@@ -8,6 +8,8 @@
 #include "screen/screen.h"
 
 constexpr uint16_t kBlankCell = 0x0020;  // a space without attributes
+// A row of SCREEN_MAXCOLS blank cells, to copy from and compare with.
+const uint16_t* BlankRow();
 
 inline BYTE AttrByte(uint16_t cell) { return static_cast<BYTE>(cell >> 8); }
 

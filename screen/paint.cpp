@@ -3,6 +3,8 @@
 // in the colours and fonts of their attributes, repainting from the cells,
 // and the caret.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "screen/ops.h"
 
@@ -26,12 +28,22 @@ void SetRunColors(const SCREENINFO* s, HDC dc, BYTE attr) {
   SetBkColor(dc, background);
 }
 
+// One past the last cell of the row that is not a plain blank. Erased rows
+// are all blank, and a repaint looks at every row it reaches, so a whole
+// blank row is recognised by one block compare.
+int DrawingEnd(const uint16_t* row, int nCols) {
+  int end = std::min(nCols, SCREEN_MAXCOLS);
+  if (std::memcmp(row, BlankRow(), static_cast<size_t>(end) * sizeof *row) == 0) return 0;
+  while (end > 0 && row[end - 1] == kBlankCell) --end;
+  return end;
+}
+
 // Draws one row from column 0 to its last cell that is not a plain blank,
 // one text output per run of equal attribute bytes.
 void PaintRow(SCREENINFO* s, HDC dc, int r) {
   const uint16_t* row = s->rowTable[r];
-  int end = s->nCols;
-  while (end > 0 && row[end - 1] == kBlankCell) --end;
+  int end = DrawingEnd(row, s->nCols);
+  if (end == 0) return;  // nothing but blanks: no run to draw
   char run[SCREEN_MAXCOLS];
   int start = 0, length = 0;
   BYTE attr = AttrByte(row[0]);

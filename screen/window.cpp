@@ -10,7 +10,25 @@ namespace {
 
 const char kClassName[] = "$ZudarIvoz$";
 
-SCREENINFO* RecordOf(HWND hwnd) { return static_cast<SCREENINFO*>(GetWindowPtr(hwnd, 0)); }
+// Every screen request looks the record up, so the last answer is kept
+// beside its window; it is set at creation and dropped at destruction, the
+// only times the window word changes.
+HWND recordWindow = nullptr;
+SCREENINFO* recordOfWindow = nullptr;
+
+SCREENINFO* RecordOf(HWND hwnd) {
+  if (hwnd && hwnd == recordWindow) return recordOfWindow;
+  auto* s = static_cast<SCREENINFO*>(GetWindowPtr(hwnd, 0));
+  if (s) {
+    recordWindow = hwnd;
+    recordOfWindow = s;
+  }
+  return s;
+}
+
+void ForgetRecord(HWND hwnd) {
+  if (hwnd == recordWindow) recordWindow = nullptr, recordOfWindow = nullptr;
+}
 
 // ---- STM_COMMAND: sub-code → operation ------------------------------------------
 // Sub-codes 0, 22 and those above 32 have no operation.
@@ -168,6 +186,7 @@ void InitTabStops(SCREENINFO* s) {
 
 LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
   auto* s = static_cast<SCREENINFO*>(cs->lpCreateParams);
+  ForgetRecord(hwnd);
   SetWindowPtr(hwnd, 0, s);
   if (!s) return 0;
   s->hwndScreen = hwnd;
@@ -287,6 +306,7 @@ LRESULT ZUDARIVOZWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CREATE) return OnCreate(hwnd, reinterpret_cast<const CREATESTRUCT*>(lParam));
   SCREENINFO* s = RecordOf(hwnd);
   if (s && msg == WM_DESTROY) {
+    ForgetRecord(hwnd);
     OnDestroy(s);
     return 0;
   }

@@ -51,7 +51,9 @@ class Region {
   // Removes a rectangle: exact only for covered rectangles; a partly covered
   // one is split into up to four pieces.
   void subtract(const RECT& r) {
-    std::vector<RECT> out;
+    // Pieces go to a scratch list that keeps its storage, then back.
+    static thread_local std::vector<RECT> out;
+    out.clear();
     for (const RECT& o : rects_) {
       RECT i = rectIntersect(o, r);
       if (rectEmpty(i)) { out.push_back(o); continue; }
@@ -60,15 +62,15 @@ class Region {
       if (o.left < i.left) out.push_back(RECT{o.left, i.top, i.left, i.bottom});
       if (i.right < o.right) out.push_back(RECT{i.right, i.top, o.right, i.bottom});
     }
-    rects_.swap(out);
+    rects_.assign(out.begin(), out.end());
   }
   void clipTo(const RECT& r) {
-    std::vector<RECT> out;
-    for (const RECT& o : rects_) {
-      RECT i = rectIntersect(o, r);
-      if (!rectEmpty(i)) out.push_back(i);
+    size_t n = 0;
+    for (size_t k = 0; k < rects_.size(); ++k) {
+      RECT i = rectIntersect(rects_[k], r);
+      if (!rectEmpty(i)) rects_[n++] = i;
     }
-    rects_.swap(out);
+    rects_.resize(n);
   }
   void offset(int dx, int dy) {
     for (RECT& o : rects_) { o.left += dx; o.right += dx; o.top += dy; o.bottom += dy; }

@@ -2,52 +2,75 @@
 // filling and visibility tests.
 #include "gdi/dc.h"
 
-#include <algorithm>
-#include <vector>
+#include <utility>
 
 #include "core/backend.h"
 #include "core/window.h"
 #include "gdi/objects.h"
 #include "gdi/record.h"
+#include "gdi/slots.h"
 
 namespace plat::gdi {
 namespace {
 
-// Live contexts: a program holds a handful at a time.
-std::vector<DC*>& live() {
-  static std::vector<DC*> v;
-  return v;
+Slots<DC, 32>& contexts() {
+  static auto* s = new Slots<DC, 32>();  // never destroyed: handles stay checkable to the end
+  return *s;
 }
 
-}  // namespace
-
-DC* dcOf(HDC h) {
-  auto* dc = reinterpret_cast<DC*>(h);
-  if (!dc) return nullptr;
-  for (DC* d : live())
-    if (d == dc) return d;
-  return nullptr;
-}
-
-HDC newDC(Window* w, const Region& clip) {
-  auto* dc = new DC();
+DC* takeDC(Window* w) {
+  DC* dc = contexts().take();
+  Region clip = std::move(dc->clip);  // keeps its storage
+  *dc = DC{};
+  dc->inUse = true;
+  dc->clip = std::move(clip);
   dc->window = w;
-  dc->clip = clip;
   dc->font = defaultFont();
   dc->brush = defaultBrush();
   retain(dc->font);
   retain(dc->brush);
-  live().push_back(dc);
+  return dc;
+}
+
+}  // namespace
+
+// The context asked for last: drawing a run asks for the same one five or
+// six times in a row.
+HDC lastHandle = nullptr;
+DC* lastContext = nullptr;
+
+DC* dcOf(HDC h) {
+  if (h == lastHandle && h) return lastContext;
+  DC* dc = h ? contexts().find(h) : nullptr;
+  if (dc) {
+    lastHandle = h;
+    lastContext = dc;
+  }
+  return dc;
+}
+
+HDC newDC(Window* w, const Region& clip) {
+  DC* dc = takeDC(w);
+  dc->clip = clip;
+  return reinterpret_cast<HDC>(dc);
+}
+
+HDC newDC(Window* w, const RECT& clip) {
+  DC* dc = takeDC(w);
+  dc->clip.clear();
+  dc->clip.add(clip);
   return reinterpret_cast<HDC>(dc);
 }
 
 void freeDC(HDC h) {
   DC* dc = dcOf(h);
   if (!dc) return;
-  live().erase(std::find(live().begin(), live().end(), dc));
   release(dc->font);
   release(dc->brush);
-  delete dc;
+  dc->font = dc->brush = nullptr;
+  dc->window = nullptr;
+  if (lastContext == dc) lastHandle = nullptr, lastContext = nullptr;
+  contexts().give(dc);
 }
 
 Surface* targetOf(const DC* dc) {
@@ -62,11 +85,12 @@ void changed(const DC* dc, const RECT& rc) {
 }
 
 void windowGone(Window* w) {
-  for (DC* d : live())
+  contexts().forEach([w](DC* d) {
     if (d->window == w) {
       d->window = nullptr;
       d->clip.clear();
     }
+  });
 }
 
 }  // namespace plat::gdi
@@ -75,12 +99,10 @@ using namespace plat;
 using namespace plat::gdi;
 
 HDC GetDC(HWND hwnd) {
-  if (!hwnd) return newDC(nullptr, Region());
+  if (!hwnd) return newDC(nullptr, RECT{0, 0, 0, 0});
   Window* w = fromHandle(hwnd);
   if (!w) return nullptr;
-  Region clip;
-  clip.add(RECT{0, 0, w->w, w->h});
-  return newDC(w, clip);
+  return newDC(w, RECT{0, 0, w->w, w->h});
 }
 
 int ReleaseDC(HWND, HDC hdc) {
@@ -95,6 +117,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   if (!dc || !o) return nullptr;
   GdiObject*& slot = o->kind == GdiObject::Font ? dc->font : dc->brush;
   GdiObject* old = slot;
+  if (old == o) return obj;  // already selected (the screen selects its font for every run)
   retain(o);
   slot = o;
   HGDIOBJ result = handleOf(old);
@@ -130,12 +153,10 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush) {
   DC* dc = dcOf(hdc);
   GdiObject* b = brushOf(brush);
   if (!dc || !rc || !b) return 0;
-  if (recording()) {
-    testing::GdiRecord r = blankRecord(testing::GdiRecord::Fill, hwndOf(dc));
+  emit(testing::GdiRecord::Fill, hwndOf(dc), [&](testing::GdiRecord& r) {
     r.rect = *rc;
     r.bkColor = b->color;
-    record(r);
-  }
+  });
   Surface* s = targetOf(dc);
   if (!s || b->hollow) return 1;
   uint32_t pixel = store::pixelOf(b->color);

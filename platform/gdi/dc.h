@@ -14,6 +14,7 @@ namespace plat::gdi {
 struct GdiObject;
 
 struct DC {
+  bool inUse = false;
   Window* window = nullptr;  // null: the screen (measuring only, draws nothing)
   GdiObject* font = nullptr;
   GdiObject* brush = nullptr;
@@ -27,6 +28,7 @@ struct DC {
 
 DC* dcOf(HDC h);  // null unless live
 HDC newDC(Window* w, const Region& clip);
+HDC newDC(Window* w, const RECT& clip);  // clipped to one rectangle (empty: nowhere)
 void freeDC(HDC h);
 
 // The backing store a context draws into, or null (no window, no store, or

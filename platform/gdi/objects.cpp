@@ -2,34 +2,41 @@
 #include "gdi/objects.h"
 
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 #include "gdi/fontservice.h"
+#include "gdi/slots.h"
 
 namespace plat::gdi {
 namespace {
 
-std::unordered_set<GdiObject*>& live() {
-  static std::unordered_set<GdiObject*> s;
-  return s;
+Slots<GdiObject>& objects() {
+  static auto* s = new Slots<GdiObject>();  // never destroyed: handles stay checkable to the end
+  return *s;
+}
+
+GdiObject* allocate(GdiObject::Kind kind) {
+  GdiObject* o = objects().take();
+  *o = GdiObject{};
+  o->kind = kind;
+  o->inUse = true;
+  return o;
 }
 
 GdiObject* makeStockBrush(COLORREF c, bool hollow) {
-  auto* o = new GdiObject{GdiObject::Brush};
+  GdiObject* o = allocate(GdiObject::Brush);
   o->stock = true;
   o->color = c;
   o->hollow = hollow;
-  live().insert(o);
   return o;
 }
 
 GdiObject* makeStockFont() {
-  auto* o = new GdiObject{GdiObject::Font};
+  GdiObject* o = allocate(GdiObject::Font);
   o->stock = true;
   o->logFont.lfHeight = 13;
   o->logFont.lfWeight = FW_NORMAL;
   o->logFont.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-  live().insert(o);
   return o;
 }
 
@@ -67,19 +74,43 @@ GdiObject* stockObject(int index) {
   return nullptr;
 }
 
-void destroy(GdiObject* o) {
-  live().erase(o);
-  delete o;
+void destroy(GdiObject* o) { objects().give(o); }
+
+// Realised fonts by description, most recent first: the fonts made for
+// single runs repeat a few descriptions over and over, and the desktop's
+// lookup behind fontsvc::realize is far slower than comparing the bytes.
+// Equal descriptions always realise to the same object, so this only
+// short-cuts the answer.
+struct RecentFont {
+  LOGFONT lf;
+  const fontsvc::Realized* realized;
+};
+constexpr size_t kRecentFonts = 8;
+RecentFont recentFonts[kRecentFonts];
+size_t recentCount = 0;
+
+const fontsvc::Realized* realizeDescription(const LOGFONT& lf) {
+  for (size_t i = 0; i < recentCount; ++i)
+    if (std::memcmp(&recentFonts[i].lf, &lf, sizeof lf) == 0) {
+      RecentFont hit = recentFonts[i];
+      for (size_t k = i; k > 0; --k) recentFonts[k] = recentFonts[k - 1];
+      recentFonts[0] = hit;
+      return hit.realized;
+    }
+  const fontsvc::Realized* r = fontsvc::realize(lf);
+  if (recentCount < kRecentFonts) ++recentCount;
+  for (size_t k = recentCount - 1; k > 0; --k) recentFonts[k] = recentFonts[k - 1];
+  recentFonts[0] = RecentFont{lf, r};
+  return r;
 }
 
 }  // namespace
 
 GdiObject* objectOf(HGDIOBJ h) {
-  auto* o = reinterpret_cast<GdiObject*>(h);
-  if (!o) return nullptr;
-  stock();  // stock objects are live from the start
-  auto it = live().find(o);
-  return it == live().end() || o->deleted ? nullptr : o;
+  // (A stock object's handle comes from GetStockObject, which makes them.)
+  if (!h) return nullptr;
+  GdiObject* o = objects().find(h);
+  return o && !o->deleted ? o : nullptr;
 }
 
 GdiObject* brushOf(HBRUSH h) {
@@ -99,27 +130,25 @@ bool brushColor(HBRUSH h, COLORREF* color) {
   return true;
 }
 
-GdiObject* defaultFont() { return stockObject(SYSTEM_FONT); }
-GdiObject* defaultBrush() { return stockObject(WHITE_BRUSH); }
-
-void retain(GdiObject* o) {
-  if (o) ++o->selections;
+GdiObject* defaultFont() {
+  static GdiObject* const font = stockObject(SYSTEM_FONT);
+  return font;
+}
+GdiObject* defaultBrush() {
+  static GdiObject* const brush = stockObject(WHITE_BRUSH);
+  return brush;
 }
 
-void release(GdiObject* o) {
-  if (!o) return;
-  if (--o->selections <= 0 && o->deleted && !o->stock) destroy(o);
-}
+void destroyObject(GdiObject* o) { destroy(o); }
 
 const fontsvc::Realized* realize(GdiObject* font) {
-  if (!font->realized) font->realized = fontsvc::realize(font->logFont);
+  if (!font->realized) font->realized = realizeDescription(font->logFont);
   return font->realized;
 }
 
 GdiObject* newFont(const LOGFONT& lf) {
-  auto* o = new GdiObject{GdiObject::Font};
+  GdiObject* o = allocate(GdiObject::Font);
   o->logFont = lf;
-  live().insert(o);
   return o;
 }
 
@@ -130,9 +159,8 @@ using namespace plat::gdi;
 HGDIOBJ GetStockObject(int index) { return handleOf(stockObject(index)); }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
-  auto* o = new GdiObject{GdiObject::Brush};
+  GdiObject* o = allocate(GdiObject::Brush);
   o->color = color & 0x00FFFFFF;
-  live().insert(o);
   return reinterpret_cast<HBRUSH>(o);
 }
 

@@ -16,7 +16,8 @@ struct Realized;
 namespace plat::gdi {
 
 struct GdiObject {
-  enum Kind { Brush, Font } kind;
+  enum Kind { Brush, Font } kind = Brush;
+  bool inUse = false;       // a live object (slots are reused)
   bool stock = false;
   bool deleted = false;     // DeleteObject while selected: freed when released
   int selections = 0;       // device contexts that have it selected
@@ -40,8 +41,14 @@ GdiObject* defaultBrush();
 
 // A device context took or gave up an object; an object deleted while it was
 // selected is freed when the last context lets go of it.
-void retain(GdiObject* o);
-void release(GdiObject* o);
+// (Inline: every context and every selection passes here.)
+void destroyObject(GdiObject* o);
+inline void retain(GdiObject* o) {
+  if (o) ++o->selections;
+}
+inline void release(GdiObject* o) {
+  if (o && --o->selections <= 0 && o->deleted && !o->stock) destroyObject(o);
+}
 
 // A new font object for the description (CreateFontIndirect).
 GdiObject* newFont(const LOGFONT& lf);

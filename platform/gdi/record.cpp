@@ -15,6 +15,18 @@ testing::GdiRecord blankRecord(testing::GdiRecord::Kind kind, HWND hwnd) {
   return r;
 }
 
+void clearRecord(testing::GdiRecord& r, testing::GdiRecord::Kind kind, HWND hwnd) {
+  r.kind = kind;
+  r.hwnd = hwnd;
+  r.rect = RECT{0, 0, 0, 0};
+  r.text.clear();
+  r.textColor = r.bkColor = 0;
+  std::memset(&r.font, 0, sizeof r.font);
+  r.dx = r.dy = 0;
+  r.clip = RECT{0, 0, 0, 0};
+  r.erase = false;
+}
+
 }  // namespace plat::gdi
 
 namespace plat::testing {

@@ -9,6 +9,8 @@ struct RecorderState {
   testing::GdiRecorder recorder;
   bool on = false;
   bool pixels = true;
+  testing::GdiRecord scratch{};  // reused by emit()
+  bool scratchBusy = false;
 };
 extern RecorderState recorderState;
 
@@ -20,5 +22,26 @@ inline void record(const testing::GdiRecord& r) {
 }
 // A record of `kind` with every field cleared.
 testing::GdiRecord blankRecord(testing::GdiRecord::Kind kind, HWND hwnd);
+// Clears every field of `r` but keeps its text's storage.
+void clearRecord(testing::GdiRecord& r, testing::GdiRecord::Kind kind, HWND hwnd);
+
+// Hands the recorder a cleared record of `kind` that `fill` completes. One
+// record is reused from call to call, so that recording makes no copies;
+// a record made while the recorder itself runs gets one of its own.
+template <typename Fill>
+void emit(testing::GdiRecord::Kind kind, HWND hwnd, Fill&& fill) {
+  if (!recorderState.on) return;
+  if (recorderState.scratchBusy) {
+    testing::GdiRecord r = blankRecord(kind, hwnd);
+    fill(r);
+    record(r);
+    return;
+  }
+  recorderState.scratchBusy = true;
+  clearRecord(recorderState.scratch, kind, hwnd);
+  fill(recorderState.scratch);
+  record(recorderState.scratch);
+  recorderState.scratchBusy = false;
+}
 
 }  // namespace plat::gdi

@@ -13,13 +13,13 @@ using namespace plat::gdi;
 namespace {
 
 void recordText(const DC* dc, const RECT& run, LPCSTR text, int count) {
-  testing::GdiRecord r = blankRecord(testing::GdiRecord::Text, hwndOf(dc));
-  r.rect = run;
-  r.text.assign(text, static_cast<size_t>(count));
-  r.textColor = dc->textColor;
-  r.bkColor = dc->bkColor;
-  r.font = dc->font->logFont;
-  record(r);
+  emit(testing::GdiRecord::Text, hwndOf(dc), [&](testing::GdiRecord& r) {
+    r.rect = run;
+    r.text.assign(text, static_cast<size_t>(count));
+    r.textColor = dc->textColor;
+    r.bkColor = dc->bkColor;
+    r.font = dc->font->logFont;
+  });
 }
 
 // The cells of the run that touch `part`: [first, last).

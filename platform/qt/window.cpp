@@ -412,7 +412,9 @@ void raiseWindow(Window* w) {
 
 void caretChanged(Window*) {
   // Hiding and showing the caret around every drawing operation only marks
-  // it; the flush compares what is on the screen with what should be.
+  // it; the flush compares what is on the screen with what should be. A
+  // mark already made has its flush scheduled (only the flush clears it).
+  if (plat::qt::caretDirty) return;
   plat::qt::caretDirty = true;
   plat::qt::requestFlush();
 }

@@ -2,6 +2,8 @@
 // a count, blinking at the desktop's rate.
 #include "core/caret.h"
 
+#include <time.h>
+
 #include <chrono>
 
 #include "core/backend.h"
@@ -17,14 +19,30 @@ CaretState caret;
 // One blink timer at a time. Hiding and showing the caret around every
 // drawing operation must cost next to nothing, so they do not touch the
 // timer: a show only restarts the blink phase, and the timer looks at the
-// phase when it fires.
-using Clock = std::chrono::steady_clock;
+// phase when it fires. The phase is timed with the kernel's coarse clock
+// (a few milliseconds of resolution, against a period of hundreds), which
+// is read from memory without asking the hardware: a show costs a few
+// nanoseconds.
+struct CoarseClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<CoarseClock>;
+  static time_point now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+  }
+};
+using Clock = CoarseClock;
+constexpr auto kClockResolution = std::chrono::milliseconds(5);
 int blinkTimer = 0;
 Clock::time_point phaseStart;
 
 void changed(Window* w) {
   if (w && fromHandle(w->handle)) backend::caretChanged(w);
 }
+// The owner lives as long as it owns the caret (its destruction takes the
+// caret with it), so the hot paths need not look it up.
+void ownerChanged() { backend::caretChanged(caret.owner); }
 
 void tick();
 
@@ -40,7 +58,7 @@ void tick() {
   auto period = std::chrono::milliseconds(t);
   auto due = phaseStart + period;
   auto now = Clock::now();
-  if (now < due) {
+  if (due - now > kClockResolution) {  // restarted since: wait out the new phase
     scheduleTick(std::chrono::ceil<std::chrono::milliseconds>(due - now));
     return;
   }
@@ -52,10 +70,12 @@ void tick() {
 
 // Shows the caret solid at once and restarts the blink, as after a move.
 void restartBlink() {
-  bool wasOn = caret.blinkOn;
-  caret.blinkOn = true;
+  if (!caret.blinkOn) {
+    caret.blinkOn = true;
+    ownerChanged();
+  }
   phaseStart = Clock::now();
-  if (!wasOn) changed(caret.owner);
+  if (blinkTimer) return;  // the running timer sees the new phase
   UINT t = backend::caretBlinkTime();
   if (t) scheduleTick(std::chrono::milliseconds(t));
 }
@@ -109,7 +129,7 @@ BOOL SetCaretPos(int x, int y) {
   caret.x = x;
   caret.y = y;
   if (caret.hideCount == 0) {
-    if (drawn) changed(caret.owner);  // the old place and the new one
+    if (drawn) ownerChanged();  // the old place and the new one
     restartBlink();
   }
   return TRUE;
@@ -124,7 +144,7 @@ BOOL GetCaretPos(POINT* pt) {
 
 BOOL HideCaret(HWND hwnd) {
   if (!caret.owner || (hwnd && caret.owner->handle != hwnd)) return FALSE;
-  if (++caret.hideCount == 1 && caret.blinkOn) changed(caret.owner);
+  if (++caret.hideCount == 1 && caret.blinkOn) ownerChanged();
   return TRUE;
 }
 

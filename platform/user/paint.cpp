@@ -47,7 +47,9 @@ void recordScroll(const Window* w, const RECT& area, const RECT& clip, int dx, i
 // The pending update inside `area` moves with the pixels (what falls out of
 // the area is dropped); the rest stays where it is.
 void offsetUpdate(Window* w, const RECT& area, int dx, int dy) {
-  Region inside = w->update;
+  if (!w->update.intersects(area)) return;
+  static Region inside;
+  inside = w->update;
   inside.clipTo(area);
   if (inside.empty()) return;
   w->update.subtract(area);
@@ -61,19 +63,19 @@ void offsetUpdate(Window* w, const RECT& area, int dx, int dy) {
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Window* w = fromHandle(hwnd);
   if (!w || !ps) return nullptr;
-  Region clip = w->update;
-  clip.clipTo(clientOf(w));
+  w->update.clipTo(clientOf(w));
   bool needErase = w->erasePending;
+  bool nothing = w->update.empty();
+  *ps = PAINTSTRUCT{};
+  ps->hdc = gdi::newDC(w, w->update);
+  ps->rcPaint = w->update.bounds();
   w->update.clear();
   w->erasePending = false;
 
-  *ps = PAINTSTRUCT{};
-  ps->hdc = gdi::newDC(w, clip);
-  ps->rcPaint = clip.bounds();
   // fErase reports whether erasing is still to be done: not when nobody
   // asked for it, nor when the window's WM_ERASEBKGND did it.
   ps->fErase = FALSE;
-  if (needErase && !clip.empty()) {
+  if (needErase && !nothing) {
     LRESULT done = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0);
     ps->fErase = done ? FALSE : TRUE;
   }
@@ -147,7 +149,8 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
 
   // The part of the area that no moved pixel covers is painted again.
   RECT moved = rectIntersect(RECT{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy}, area);
-  Region uncovered;
+  static Region uncovered;
+  uncovered.clear();
   uncovered.add(area);
   uncovered.subtract(moved);
   for (const RECT& r : uncovered.rects()) w->update.add(r);
