@@ -1,14 +1,22 @@
 // Kermit transfer speed against gkermit: a random binary file sent and
-// received over (a) an unpaced line and (b) a line paced to 19200 baud with
-// 94-byte packets, both through the tests' relay (kermit_relay, without
-// faults); gkermit sending to gkermit over the same line is the figure to
-// compare with.
+// received over (a) an unpaced line and (b) a line paced to 19200 baud, both
+// with 94-byte packets, through the tests' relay (kermit_relay, without
+// faults). gkermit sending to gkermit over the same line is the figure to
+// compare with: the ratio is Tarvek's rate over gkermit's own.
 //
-//   bench_kermit [BYTES]     (default 65536; the paced line moves ~1300 B/s)
+//   bench_kermit [UNPACED_BYTES [PACED_BYTES]]   (defaults 1048576 and 65536;
+//                the paced line moves about 1300 B/s, so a paced megabyte
+//                takes some 13 minutes a direction)
 //
 // Tarvek runs whole, offscreen, in a child process of its own with a WIN.INI
-// whose COM1 is one end of the relay; gkermit runs on the other end.
+// whose COM1 is one end of the relay; gkermit runs on the other end. Tarvek's
+// time is its transfer's, from the command to the closing message; gkermit's
+// is its sending process's. gkermit waits about a second before it sends its
+// first packet: that start-up, measured once with a one-byte file, is taken
+// off every transfer gkermit sends, so that the figures compare the
+// transfers themselves. Every transfer must end with identical files.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -22,7 +30,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "kermit/kermit.h"
 #include "kermit/krm.h"
@@ -33,6 +40,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 std::string RelayProgram() {
   if (const char* env = getenv("TARVEK_RELAY")) return env;
@@ -54,6 +63,7 @@ Relay StartRelay(long baud) {
   if (r.pid == 0) {
     dup2(out[1], 1);
     close(out[0]);
+    close(out[1]);
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
     execl(program.c_str(), program.c_str(), "--baud", rate.c_str(), static_cast<char*>(nullptr));
@@ -62,7 +72,8 @@ Relay StartRelay(long baud) {
   close(out[1]);
   FILE* in = fdopen(out[0], "r");
   char line[256];
-  while (in && fgets(line, sizeof line, in) && (r.a.empty() || r.b.empty())) {
+  // The relay prints its two paths and then nothing: stop reading at the second.
+  while (in && (r.a.empty() || r.b.empty()) && fgets(line, sizeof line, in)) {
     std::string s(line);
     s.erase(s.find_last_not_of("\r\n") + 1);
     if (s.rfind("A=", 0) == 0) r.a = s.substr(2);
@@ -80,20 +91,24 @@ void StopRelay(Relay& r) {
   r.pid = -1;
 }
 
+// gkermit with 94-byte packets, one at a time (no streaming: neither side of
+// a serial line would be offered it by Tarvek either).
 pid_t StartGkermit(const std::string& dir, const std::string& device, const std::string& options) {
   pid_t pid = fork();
   if (pid == 0) {
-    std::string cmd = "cd '" + dir + "' && exec gkermit " + options + " <" + device + " >" + device + " 2>/dev/null";
+    std::string cmd = "cd '" + dir + "' && exec gkermit -q -i -P -S -e 94 " + options + " <" + device + " >" +
+                      device + " 2>/dev/null";
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return pid;
 }
 
-bool WaitFor(pid_t pid, int seconds) {
-  auto end = Clock::now() + std::chrono::seconds(seconds);
+// Waits at most `seconds` for a child; true when it exited with status 0.
+bool WaitFor(pid_t pid, double seconds) {
+  auto start = Clock::now();
   int status = 0;
-  while (Clock::now() < end) {
+  while (Seconds(start) < seconds) {
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     usleep(20000);
   }
@@ -111,30 +126,42 @@ std::string ReadFile(const std::string& path) {
 
 // ---- Tarvek in a child process ------------------------------------------------------
 
+// What the child tells the parent on its pipe: 'S' once the transfer runs,
+// then its seconds as text when it ended with "Transaction Done".
 int command;
+int report = -1;
 std::string message;
 bool sawBox = false;
 
-void NoOp(HWND, UINT, UINT, DWORD) {}
-
 void Script(HWND, UINT, UINT id, DWORD) {
   KillTimer(nullptr, id);
-  UINT ticker = SetTimer(nullptr, 0, 20, NoOp);
   if (command == KRM_SEND) KrmSetSendList({"data.bin"});
   PostMessage(shell.hwndMain, WM_COMMAND, static_cast<WPARAM>(command), 0);
-  auto end = Clock::now() + std::chrono::hours(1);
-  while (!sawBox && !shell.quitReceived && Clock::now() < end) shell.pump();
-  KillTimer(nullptr, ticker);
+  while (!KrmTransferActive() && !sawBox && !shell.quitReceived) shell.pump();
+  auto start = Clock::now();
+  if (write(report, "S", 1) != 1) return;
+  // No ticker: a transfer without faults needs no timer, and the pump waits
+  // for the line as the program does.
+  while (!sawBox && !shell.quitReceived) shell.pump();
+  std::string seconds = std::to_string(Seconds(start));
+  if (message == "Transaction Done" && write(report, seconds.data(), seconds.size()) < 0) return;
   PostMessage(shell.hwndMain, WM_CLOSE, 0, 0);
 }
 
-// Runs Tarvek in `dir` on `device`; true when the transfer said "Transaction Done".
-pid_t StartTarvek(const std::string& dir, const std::string& device, int cmd) {
+pid_t StartTarvek(const std::string& dir, const std::string& device, int cmd, int* from) {
   std::ofstream(dir + "/WIN.INI") << "[ports]\nCOM1=" << device
                                   << "\n[Kermit]\nBlockCheck=3\nsMaxpktlen=94\nrMaxpktlen=94\n";
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
   fflush(stdout);
   pid_t pid = fork();
-  if (pid != 0) return pid;
+  if (pid != 0) {
+    close(fds[1]);
+    *from = fds[0];
+    return pid;
+  }
+  close(fds[0]);
+  report = fds[1];
   std::filesystem::current_path(dir);
   setenv("TARVEK_WININI", (dir + "/WIN.INI").c_str(), 1);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -148,15 +175,37 @@ pid_t StartTarvek(const std::string& dir, const std::string& device, int cmd) {
   });
   SetTimer(nullptr, 0, 50, Script);
   WinMain(GetProgramInstance(), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-  _exit(message == "Transaction Done" ? 0 : 1);
+  _exit(0);
+}
+
+// Reads the child's report, waiting at most `seconds`: first 'S', then the
+// transfer's seconds (negative: failed, or no report in time).
+ssize_t ReadReport(int from, char* buf, size_t size, double seconds) {
+  pollfd p{from, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(seconds * 1000)) <= 0) return -1;
+  return read(from, buf, size);
+}
+
+bool AwaitStart(int from, double seconds) {
+  char c = 0;
+  return ReadReport(from, &c, 1, seconds) == 1 && c == 'S';
+}
+
+double ReportedSeconds(int from, double seconds) {
+  char buf[64];
+  ssize_t n = ReadReport(from, buf, sizeof buf - 1, seconds);
+  close(from);
+  if (n <= 0) return -1;
+  buf[n] = 0;
+  return atof(buf);
 }
 
 // ---- One measurement -------------------------------------------------------------------
 
-enum Sender { kTarvekSends, kTarvekReceives, kGkermitToGkermit };
+enum Who { kTarvekSends, kTarvekReceives, kGkermitToGkermit };
 
 // Seconds for one transfer of `data`; negative when it failed.
-double Measure(Sender who, long baud, const std::string& data) {
+double Measure(Who who, long baud, const std::string& data) {
   std::string root = (std::filesystem::temp_directory_path() / "tarvek-bench-XXXXXX").string();
   if (!mkdtemp(root.data())) return -1;
   std::string from = root + "/from", to = root + "/to";
@@ -165,27 +214,67 @@ double Measure(Sender who, long baud, const std::string& data) {
   std::ofstream(from + "/data.bin", std::ios::binary) << data;
   Relay relay = StartRelay(baud);
   if (relay.a.empty()) return -1;
-  auto start = Clock::now();
-  pid_t receiver, sender;
-  const std::string gkSend = "-q -i -P -e 94 -s data.bin", gkReceive = "-q -i -P -e 94 -r";
-  if (who == kTarvekSends) {
-    receiver = StartGkermit(to, relay.b, gkReceive);
-    sender = StartTarvek(from, relay.a, KRM_SEND);
-  } else if (who == kTarvekReceives) {
-    receiver = StartTarvek(to, relay.a, KRM_RECEIVE);
-    sender = StartGkermit(from, relay.b, gkSend);
+  // Generous: a quarter of the paced line's rate, and a minute.
+  double limit = 60 + static_cast<double>(data.size()) / 300;
+  double seconds = -1;
+  bool ok = false;
+  int report = -1;
+  if (who == kGkermitToGkermit) {
+    pid_t receiver = StartGkermit(to, relay.a, "-r");
+    auto start = Clock::now();
+    pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
+    ok = WaitFor(sender, limit);
+    seconds = Seconds(start);
+    ok = WaitFor(receiver, 30) && ok;
+  } else if (who == kTarvekSends) {
+    pid_t receiver = StartGkermit(to, relay.b, "-r");
+    pid_t tarvek = StartTarvek(from, relay.a, KRM_SEND, &report);
+    ok = AwaitStart(report, 30);
+    seconds = ok ? ReportedSeconds(report, limit) : -1;
+    ok = WaitFor(tarvek, limit) && ok && seconds >= 0;
+    ok = WaitFor(receiver, 30) && ok;
   } else {
-    receiver = StartGkermit(to, relay.a, gkReceive);
-    sender = StartGkermit(from, relay.b, gkSend);
+    pid_t tarvek = StartTarvek(to, relay.a, KRM_RECEIVE, &report);
+    // The sender starts once Tarvek listens: a Send-Init sent earlier would
+    // be flushed at the transfer's start and cost gkermit's timeout.
+    ok = AwaitStart(report, 30);
+    pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
+    seconds = ok ? ReportedSeconds(report, limit) : -1;
+    ok = WaitFor(tarvek, limit) && ok && seconds >= 0;
+    ok = WaitFor(sender, 30) && ok;
   }
-  int limit = static_cast<int>(60 + data.size() / 500);
-  bool ok = WaitFor(sender, limit);
-  ok = WaitFor(receiver, 30) && ok;
-  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   StopRelay(relay);
   ok = ok && ReadFile(to + "/data.bin") == data;
   std::filesystem::remove_all(root);
   return ok ? seconds : -1;
+}
+
+double gkermitStartup = 0;  // seconds before a sending gkermit's first packet
+
+void Line(const char* name, long baud, size_t size) {
+  std::string data(size, '\0');
+  std::mt19937 gen(42);
+  for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+  std::printf("%s, %zu bytes\n", name, size);
+  std::fflush(stdout);
+  double lineRate = baud / 10.0;  // bytes per second: ten bits a byte
+  double gk = Measure(kGkermitToGkermit, baud, data);
+  if (gk > 0) gk -= gkermitStartup;
+  double gkRate = gk > 0 ? size / gk : 0;
+  std::printf("  gkermit -> gkermit  %8.2f s  %9.0f B/s", gk, gkRate);
+  if (baud) std::printf("  efficiency %.2f", gkRate / lineRate);
+  std::printf("%s\n", gk < 0 ? "  (FAILED)" : "");
+  std::fflush(stdout);
+  for (Who who : {kTarvekSends, kTarvekReceives}) {
+    double t = Measure(who, baud, data);
+    if (t > 0 && who == kTarvekReceives) t -= gkermitStartup;
+    double rate = t > 0 ? size / t : 0;
+    std::printf("  %-19s %8.2f s  %9.0f B/s", who == kTarvekSends ? "Tarvek -> gkermit" : "gkermit -> Tarvek", t,
+                rate);
+    if (baud) std::printf("  efficiency %.2f", rate / lineRate);
+    std::printf("  ratio %.2f%s\n", gkRate > 0 ? rate / gkRate : 0, t < 0 ? "  (FAILED)" : "");
+    std::fflush(stdout);
+  }
 }
 
 }  // namespace
@@ -195,32 +284,13 @@ int main(int argc, char** argv) {
     std::printf("bench_kermit: gkermit is not installed\n");
     return 1;
   }
-  size_t size = argc > 1 ? static_cast<size_t>(atol(argv[1])) : 65536;
-  std::string data(size, '\0');
-  std::mt19937 gen(42);
-  for (char& c : data) c = static_cast<char>(gen() & 0xFF);
-  std::printf("bench_kermit: %zu bytes of random binary data, block check 3, 94-byte packets\n", size);
-
-  struct Line {
-    const char* name;
-    long baud;
-  };
-  for (Line line : {Line{"(a) unpaced", 0}, Line{"(b) 19200 baud", 19200}}) {
-    double gk = Measure(kGkermitToGkermit, line.baud, data);
-    double gkRate = gk > 0 ? size / gk : 0;
-    std::printf("%s\n", line.name);
-    std::printf("  gkermit -> gkermit  %8.2f s  %9.0f B/s", gk, gkRate);
-    if (line.baud) std::printf("  efficiency %.2f", gkRate / (line.baud / 10.0));
-    std::printf("\n");
-    for (Sender who : {kTarvekSends, kTarvekReceives}) {
-      double t = Measure(who, line.baud, data);
-      double rate = t > 0 ? size / t : 0;
-      std::printf("  %-19s %8.2f s  %9.0f B/s", who == kTarvekSends ? "Tarvek -> gkermit" : "gkermit -> Tarvek", t,
-                  rate);
-      if (line.baud) std::printf("  efficiency %.2f", rate / (line.baud / 10.0));
-      std::printf("  ratio %.2f%s\n", gkRate > 0 ? rate / gkRate : 0, t < 0 ? "  (FAILED)" : "");
-    }
-    std::fflush(stdout);
-  }
+  signal(SIGPIPE, SIG_IGN);
+  size_t unpaced = argc > 1 ? static_cast<size_t>(atol(argv[1])) : 1u << 20;
+  size_t paced = argc > 2 ? static_cast<size_t>(atol(argv[2])) : 65536;
+  std::printf("bench_kermit: random binary data, block check 3 on Tarvek's side, 94-byte packets\n");
+  gkermitStartup = Measure(kGkermitToGkermit, 0, std::string(1, 'x'));
+  std::printf("gkermit's start-up before it sends (taken off its times): %.2f s\n", gkermitStartup);
+  Line("(a) unpaced", 0, unpaced);
+  Line("(b) 19200 baud", 19200, paced);
   return 0;
 }

@@ -69,6 +69,7 @@ Result SendMore() {
 
 Result StartSend() {  // 1
   KrmStartTransfer();
+  krm.echoes = krm.timeoutResends = 0;
   krm.pending = 'w';
   return kContinue;
 }
@@ -225,37 +226,70 @@ void KrmAdvance() {
   if (krmShell.hwndMain && IsIconic(krmShell.hwndMain)) InvalidateRect(krmShell.hwndMain, nullptr, TRUE);
 }
 
+namespace {
+
+bool Sending() { return krm.state >= 4; }
+
+// The sender has its packet acknowledged (also by a NAK for the next one).
+// A retransmission made on a timeout may have crossed an answer still on its
+// way, so that the packet arrived twice and is answered twice. The others
+// bring no second answer: they follow a damaged answer, or the receiver's
+// own word that it has not got the packet.
+BYTE Acknowledged(BYTE c) {
+  krm.echoes = krm.timeoutResends;
+  krm.timeoutResends = 0;
+  krm.retries = 0;
+  return c;
+}
+
+}  // namespace
+
 BYTE KrmNextEvent() {
   if (krm.pending) {
     BYTE e = krm.pending;
     krm.pending = 0;
     return e;
   }
-  BYTE c = KrmReadPacket();
-  // A timeout may mean that our output is held by an XOFF the line made up
-  // (a damaged byte); packets never carry a bare XOFF, so the hold is lifted
-  // before the retransmission, or both sides would wait for ever.
-  if (c == 'T' && krmShell.commId && *krmShell.commId >= 0) EscapeCommFunction(*krmShell.commId, SETXON);
-  // An error packet counts whatever its number.
-  if (c == '$' || c == 'E') return c;
-  bool retry = c == 'N' || c == 'Q' || c == 'T';
-  if (krmRx.seq == krm.seq && !retry) {
-    krm.retries = 0;
-    return c;
+  for (;;) {
+    BYTE c = KrmReadPacket();
+    // A timeout may mean that our output is held by an XOFF the line made up
+    // (a damaged byte); packets never carry a bare XOFF, so the hold is
+    // lifted before the retransmission, or both sides would wait for ever.
+    if (c == 'T' && krmShell.commId && *krmShell.commId >= 0) EscapeCommFunction(*krmShell.commId, SETXON);
+    // An error packet counts whatever its number.
+    if (c == '$' || c == 'E') return c;
+    bool retry = c == 'N' || c == 'Q' || c == 'T';
+    if (krmRx.seq == krm.seq && !retry) {
+      if (Sending()) return Acknowledged(c);
+      krm.retries = 0;
+      return c;
+    }
+    if (Sending()) {
+      // The second answer to a packet that arrived twice is an echo, not a
+      // request: retransmitting on it would make every later packet go
+      // twice, and be answered twice, for ever. It is passed over, the
+      // timeout still running from the packet sent.
+      if (c == 'Y' && krmRx.seq == (krm.seq + 63) % 64 && krm.echoes > 0) {
+        --krm.echoes;
+        KrmKeepPacketTimer();
+        continue;
+      }
+      if (c == 'T') krm.echoes = 0;
+    }
+    if (krm.retries >= krmSettings.retryLimit) {
+      KrmOwnError(KRMS_RETRIES);
+      return 'E';
+    }
+    // A NAK for the next packet says that the current one arrived; but the
+    // Send-Init is acknowledged only by the packet that carries the peer's
+    // parameters.
+    if (c == 'N' && krmRx.seq == (krm.seq + 1) % 64 && krm.state != 4) return Acknowledged('Y');
+    ++krm.retries;
+    ++krm.totalRetries;
+    if (Sending() && c == 'T') ++krm.timeoutResends;
+    KrmResend();
+    return '$';
   }
-  if (krm.retries >= krmSettings.retryLimit) {
-    KrmOwnError(KRMS_RETRIES);
-    return 'E';
-  }
-  // A NAK for the next packet says that the current one arrived.
-  if (c == 'N' && krmRx.seq == (krm.seq + 1) % 64) {
-    krm.retries = 0;
-    return 'Y';
-  }
-  ++krm.retries;
-  ++krm.totalRetries;
-  KrmResend();
-  return '$';
 }
 
 void KrmEngine() {

@@ -4,7 +4,7 @@
 // file being moved, and the engine's values.
 //
 // Code map:
-//   settings.cpp   KrmInit: the Kermit menu, the icon, the 22 settings
+//   settings.cpp   KrmInit: the Kermit menu, the icon, the 22 settings; writing them
 //   checks.cpp     the three block checks
 //   encode.cpp     data fields: KrmEncode, KrmDecode
 //   sendinit.cpp   the Send-Init block: KrmMakeInit, KrmTakeInit
@@ -18,6 +18,7 @@
 //   xferdlg.cpp    the transfer-status box
 //   canceldlg.cpp  the cancel dialog
 //   senddlg.cpp    the send-file dialog
+//   settingsdlg.cpp the protocol-settings and packet-parameters dialogs
 #pragma once
 
 #include <array>
@@ -119,6 +120,7 @@ struct KRMPACKET {
   BYTE data[KRM_MAXDATA + 1];  // still encoded, NUL after
   BYTE header[4];   // LEN, SEQ, TYPE and a NUL: what the check covers first
   BYTE check[3];
+  INT16 chkLen;     // this packet's check length: 1 for a Send-Init, else the one in use
   INT16 state;      // 0 idle, 1 hunting, 2 LEN .. 6 CHECK, 7 complete
   INT16 dataCount, checkCount;
 };
@@ -168,6 +170,9 @@ void KrmResetLink(BOOL eightBitLine);
 int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data);
 void KrmResend();
 BYTE KrmReadPacket();
+// The next wait for a packet goes on towards the timeout already running
+// instead of starting a new period (the engine ignored the packet just read).
+void KrmKeepPacketTimer();
 // Writes to the line; the write's result.
 int KrmLineWrite(const BYTE* bytes, int count);
 // Flushes the port's receive queue (and its transmit queue with `output`)
@@ -215,6 +220,9 @@ struct KRMENGINE {
   size_t nextName;  // the next entry of sendList to send
   std::string currentName;
   INT16 maxData;  // capacity of the data fields this side sends
+  // Sending: retransmissions made on a timeout of the packet outstanding, and
+  // second answers still due to those of the packet acknowledged last.
+  INT16 timeoutResends, echoes;
 };
 extern KRMENGINE krm;
 

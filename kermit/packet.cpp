@@ -1,6 +1,7 @@
 // Packets on the wire: building and writing one (with padding), writing the
 // last one again, and the incremental reader that assembles a received
 // packet from whatever bytes have arrived, over as many passes as it takes.
+#include <chrono>
 #include <cstring>
 
 #include "kermit/krm.h"
@@ -24,9 +25,27 @@ void WritePadding() {
   KrmLineWrite(pad, n);  // a failed padding write only costs the padding
 }
 
+using Clock = std::chrono::steady_clock;
+
+// When the packet timer runs out, and whether the next wait goes on towards
+// that moment instead of starting a full period (after a packet the engine
+// ignored: a stray packet must not put off the timeout).
+Clock::time_point timerDue;
+bool resumeTimer = false;
+
 void StartPacketTimer() {
+  bool resume = resumeTimer;
+  resumeTimer = false;
   if (!krmSettings.timer) return;
-  SetTimer(krmShell.hwndMain, IDT_KRMPACKET, static_cast<UINT>(krmLink.timeout) * 1000u, KRMDOTIMEOUT);
+  auto now = Clock::now();
+  long long ms = static_cast<long long>(krmLink.timeout) * 1000;
+  if (resume) {
+    ms = std::chrono::ceil<std::chrono::milliseconds>(timerDue - now).count();
+    if (ms < 1) ms = 1;
+  } else {
+    timerDue = now + std::chrono::milliseconds(ms);
+  }
+  SetTimer(krmShell.hwndMain, IDT_KRMPACKET, static_cast<UINT>(ms), KRMDOTIMEOUT);
 }
 
 // The reader's next byte: the first one not consumed in this pass.
@@ -42,38 +61,67 @@ void Verify() {
   int data = krmRx.length > 0 ? krmRx.length : 0;
   std::memcpy(covered, krmRx.header, 3);
   std::memcpy(covered + 3, krmRx.data, data);
-  if (!KrmCheckMatches(krmLink.chkLen, covered, 3 + data, krmRx.check)) krmRx.type = 'Q';
+  if (!KrmCheckMatches(krmRx.chkLen, covered, 3 + data, krmRx.check)) krmRx.type = 'Q';
+}
+
+// A packet cut short on the line: its end-of-line came before its check was
+// complete (no byte of a sound packet before the check's end is a control
+// character). It is reported at once as a bad packet, not left waiting for
+// bytes that will never come.
+void CutShort() {
+  krmRx.type = 'Q';
+  krmRx.length = krmRx.dataCount;
+  krmRx.data[krmRx.dataCount] = 0;
+  krmRx.state = kComplete;
+}
+
+void StartPacket() {
+  krmRx.dataCount = krmRx.checkCount = 0;
+  krmRx.data[0] = 0;
+  krmRx.state = kLen;
 }
 
 // One byte in states 1..7. False when the reader stops without it.
 bool TakeByte(BYTE b) {
   KRMPACKET& p = krmRx;
+  bool checkDone = p.state == kCheck && p.checkCount == p.chkLen;
+  if (p.state >= kLen && p.state <= kCheck && !checkDone) {
+    if (b == krmLink.rEol) {
+      CutShort();
+      return true;
+    }
+    // A mark inside a packet begins the next one: the interrupted packet is
+    // lost on the line, and its bytes would only swallow its successor.
+    if (b == krmLink.rMark) {
+      StartPacket();
+      return true;
+    }
+  }
   switch (p.state) {
     case kHunt:
-      if (b == krmLink.rMark) {
-        p.dataCount = p.checkCount = 0;
-        p.data[0] = 0;
-        p.state = kLen;
-      }
+      if (b == krmLink.rMark) StartPacket();
       break;
-    case kLen: {
-      int len = b - krmLink.chkLen - 34;
-      p.length = static_cast<INT16>(len > KRM_MAXDATA ? KRM_MAXDATA : len);
+    case kLen:
       p.header[0] = b;
       p.state = kSeq;
       break;
-    }
     case kSeq:
       p.seq = static_cast<INT16>(KrmUnChar(b));
       p.header[1] = b;
       p.state = kType;
       break;
-    case kType:
+    case kType: {
       p.type = b;
       p.header[2] = b;
       p.header[3] = 0;
+      // A Send-Init always carries the one-character check: it may be
+      // repeated after this side has switched to the negotiated check.
+      p.chkLen = b == 'S' ? 1 : krmLink.chkLen;
+      int len = p.header[0] - p.chkLen - 34;
+      p.length = static_cast<INT16>(len > KRM_MAXDATA ? KRM_MAXDATA : len);
       p.state = p.length != 0 ? kData : kCheck;
       break;
+    }
     case kData:
       if (p.dataCount < p.length) {
         p.data[p.dataCount++] = b;
@@ -87,13 +135,15 @@ bool TakeByte(BYTE b) {
       p.state = kCheck;
       return TakeByte(b);
     case kCheck:
-      if (p.checkCount < krmLink.chkLen) {
+      if (p.checkCount < p.chkLen) {
         p.check[p.checkCount++] = b;
         break;
       }
-      // The byte after the check (normally the end-of-line) completes it.
+      // The byte after the check (normally the end-of-line) completes it;
+      // the mark of the next packet (its end-of-line was lost) is left to it.
       Verify();
       p.state = kComplete;
+      if (b == krmLink.rMark && b != krmLink.rEol) return false;
       break;
     case kComplete:
       // A second end-of-line is taken too; anything else waits for the next packet.
@@ -134,12 +184,16 @@ int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data) {
   p[n++] = krmLink.sEol;
   p[n] = 0;
   krmSent.length = n;
+  resumeTimer = false;
   WritePadding();
   return KrmLineWrite(p, n);
 }
 
+void KrmKeepPacketTimer() { resumeTimer = true; }
+
 void KrmResend() {
   if (krmSent.length > 0) {
+    resumeTimer = false;
     WritePadding();
     KrmLineWrite(krmSent.bytes, krmSent.length);
   } else {

@@ -131,10 +131,8 @@ class FaultyLine : public PeerProgramTest {
   int seconds_ = 100;
 };
 
-// Disabled until the engine recovers from a single fault: see the report of
-// this test's author (one bit flipped early, seed 1003, ends in "Retry Limit
-// Exceeded" after 10 retries in a row). scripts/kermit-faulty-line runs it.
-TEST_F(FaultyLine, DISABLED_TwoTarveksCompleteEveryTransferAtOneInAThousand) {
+// CI runs a few transfers; scripts/kermit-faulty-line runs the full twenty.
+TEST_F(FaultyLine, TwoTarveksCompleteEveryTransferAtOneInAThousand) {
   int transfers = EnvInt("TARVEK_FAULTY_TRANSFERS", 3);
   size_t size = static_cast<size_t>(EnvInt("TARVEK_FAULTY_SIZE", 32 * 1024));
   std::vector<Relay> relays(static_cast<size_t>(transfers));

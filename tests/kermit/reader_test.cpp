@@ -73,9 +73,10 @@ std::vector<Got> ReadInPieces(const std::string& stream, size_t piece, int check
   return all;
 }
 
+// (A Send-Init always carries the one-character check.)
 TEST(Reader, AnySplitGivesTheSamePackets) {
   for (int check = 1; check <= 3; ++check) {
-    std::string stream = "noise" + Frame('S', 0, "~% @-#Y1~", check) + "\n" + Frame('Y', 1, "", check) +
+    std::string stream = "noise" + Frame('S', 0, "~% @-#Y1~") + "\n" + Frame('Y', 1, "", check) +
                          "\r\r" + Frame('D', 2, std::string(91, 'd'), check) + "junk\x7F" +
                          Frame('Z', 63, "D", check);
     std::vector<Got> expected = {{'S', 0, "~% @-#Y1~"}, {'Y', 1, ""}, {'D', 2, std::string(91, 'd')},
@@ -148,6 +149,37 @@ TEST(Reader, OnlyTheInboundMarkStartsAPacket) {
   EXPECT_EQ(got[0], (Got{'Y', 5, "m"}));
 }
 
+// Bytes lost on the line: a packet whose end-of-line comes before its check
+// is complete is bad at once (nothing more would ever complete it); a mark
+// inside a packet begins the next one; a mark in place of the end-of-line
+// is left to its own packet.
+TEST(Reader, LostBytesCostOnlyTheDamagedPacket) {
+  for (int check = 1; check <= 3; ++check) {
+    std::string d = Frame('D', 5, "lost and found", check), next = Frame('Y', 6, "", check);
+    struct {
+      const char* what;
+      std::string stream;
+      std::string types;  // of the packets reported
+    } cases[] = {
+        {"a data byte", d.substr(0, 6) + d.substr(7), "Q"},
+        {"the length", d.substr(0, 1) + d.substr(2), "Q"},
+        {"a check byte", d.substr(0, d.size() - 2) + "\r", "Q"},
+        {"the tail", d.substr(0, 9) + next, "Y"},
+        {"the end-of-line", d.substr(0, d.size() - 1) + next, "DY"},
+    };
+    for (auto& c : cases) {
+      Reader r(check);
+      std::string types;
+      for (const Got& g : r.Push(c.stream)) {
+        types += g.type;
+        if (g.type == 'D') EXPECT_EQ(g.data, "lost and found");
+      }
+      EXPECT_EQ(types, c.types) << c.what << ", check " << check;
+      EXPECT_EQ(r.Unconsumed(), 0) << c.what;
+    }
+  }
+}
+
 TEST(Reader, ATimeoutAbandonsAHalfReadPacket) {
   Reader r;
   std::string packet = Frame('D', 1, "half and half");
@@ -173,9 +205,10 @@ TEST(Reader, ATimeoutDoesNotReplaceAPacketAlreadyComplete) {
 
 TEST(Reader, EveryByteValueIsData) {
   // Received bytes keep all 8 bits; a raw field of any bytes but the mark
-  // is stored as it came.
+  // and the end-of-line is stored as it came.
   std::string data;
-  for (int i = 1; i < 256 && data.size() < 91; i += 3) data += static_cast<char>(i);
+  for (int i = 2; i < 256 && data.size() < 91; i += 3)
+    if (i != '\r') data += static_cast<char>(i);
   Reader r;
   std::vector<Got> got = r.Push(Frame('D', 9, data));
   ASSERT_EQ(got.size(), 1u);

@@ -108,18 +108,47 @@ TEST_F(ReceiveTest, TimeoutsNakUntilTheRetryLimit) {
   EXPECT_EQ(boxes_[0], "Kermit: Retry Limit Exceeded");
 }
 
-TEST_F(ReceiveTest, BadCheckIsARetryWithTheLastAcknowledgement) {
+// A bad packet, one cut short on the line (it is not left waiting for bytes
+// that will never come) and a timeout are each answered at once with the
+// last acknowledgement.
+TEST_F(ReceiveTest, BadPacketsAndTimeoutsRepeatTheLastAcknowledgement) {
   Init();
   Announce("q.txt");
   Peer('D', 2, "abc");
   Packet ack = SentOne();
-  std::string bad = Frame('D', 3, "def");
-  bad[5] ^= 1;
-  Feed(bad);
+  std::string flipped = Frame('D', 3, "def");
+  flipped[5] ^= 1;
+  std::string cut = Frame('D', 3, "def");
+  cut.erase(5, 1);  // a byte lost: the end-of-line comes before the check is complete
+  for (const std::string& bytes : {flipped, cut, std::string()}) {
+    if (bytes.empty()) KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
+    Feed(bytes);
+    Packet again = SentOne();
+    EXPECT_EQ(again.type, 'Y') << testing::PrintToString(bytes);
+    EXPECT_EQ(again.seq, ack.seq);
+  }
+  EXPECT_EQ(krm.totalRetries, 3);
+  Peer('D', 3, "def");
+  EXPECT_EQ(SentOne().seq, 3);
+  Peer('Z', 4);
+  SentOne();
+  EXPECT_EQ(ReadFile("q.txt"), "abcdef");
+}
+
+// A Send-Init repeated after this side switched to the negotiated check (the
+// peer missed the reply) is still read, with its one-character check, and
+// answered with the same reply.
+TEST_F(ReceiveTest, ARepeatedSendInitIsReadAfterTheSwitch) {
+  Init();
+  Command(KRM_RECEIVE);
+  Peer('S', 0, PeerInit("N3 "));
+  Packet init = SentOne();
+  Peer('S', 0, PeerInit("N3 "));
   Packet again = SentOne();
-  EXPECT_EQ(again.seq, ack.seq);
   EXPECT_EQ(again.type, 'Y');
-  EXPECT_EQ(krm.totalRetries, 1);
+  EXPECT_EQ(again.data, init.data);
+  Peer('F', 1, "n.txt", 3);
+  EXPECT_EQ(SentOne(3).data, "n.txt");
 }
 
 TEST_F(ReceiveTest, PeerErrorWithAnyNumberEndsWithItsTextAndDiscards) {

@@ -167,6 +167,53 @@ TEST_F(SendTest, AWrongNumberIsARetry) {
   EXPECT_EQ(TakeFile(f), "x");
 }
 
+// A packet sent again on a timeout may arrive twice and be answered twice.
+// The second answer is an echo: retransmitting on it would send every later
+// packet twice, for ever. It is passed over, and the timeout still runs
+// from the packet sent.
+TEST_F(SendTest, TheEchoOfAnExtraTransmissionIsPassedOver) {
+  Init();
+  WriteFile("w.txt", "x");
+  std::string init = PeerInit("N1 ");
+  init[1] = static_cast<char>(32 + 2);  // the peer wants a 2-second timeout
+  KrmSetSendList({"w.txt"});
+  Command(KRM_SEND);
+  SentOne();
+  KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
+  Feed("");
+  EXPECT_EQ(SentOne().type, 'S');  // the Send-Init went twice
+  Peer('Y', 0, init);
+  Packet f = SentOne();
+  EXPECT_EQ(f.type, 'F');
+  plat::testing::RunLoopUntil([] { return false; }, 1200);
+  Peer('Y', 0, init);  // the answer to the second Send-Init
+  ExpectSilence();
+  EXPECT_EQ(krm.retries, 0);
+  EXPECT_TRUE(plat::testing::RunLoopUntil([] { return krmRx.state == 7; }, 1400)) << "the timeout was put off";
+  Feed("");
+  EXPECT_EQ(SentOne().type, 'F');
+  Peer('Y', 0, init);  // no echo is due any more: a request for the header again
+  EXPECT_EQ(SentOne().type, 'F');
+  EXPECT_EQ(krm.retries, 2);
+  EXPECT_EQ(TakeFile(f), "x");
+}
+
+// The Send-Init is acknowledged only by the reply that carries the peer's
+// parameters: a NAK for packet 1 makes it go again.
+TEST_F(SendTest, ANakForPacketOneRepeatsTheSendInit) {
+  Init();
+  WriteFile("s.txt", "x");
+  KrmSetSendList({"s.txt"});
+  Command(KRM_SEND);
+  Packet s = SentOne();
+  Peer('N', 1);
+  Packet again = SentOne();
+  EXPECT_EQ(again.type, 'S');
+  EXPECT_EQ(again.data, s.data);
+  Peer('Y', 0, PeerInit());
+  EXPECT_EQ(TakeFile(SentOne()), "x");
+}
+
 TEST_F(SendTest, TheSendDelayHoldsTheSendInit) {
   Init("SendDelay=1\nTimer=0\n");
   WriteFile("d.txt", "x");
