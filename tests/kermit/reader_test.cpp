@@ -172,7 +172,9 @@ TEST(Reader, LostBytesCostOnlyTheDamagedPacket) {
       std::string types;
       for (const Got& g : r.Push(c.stream)) {
         types += g.type;
-        if (g.type == 'D') EXPECT_EQ(g.data, "lost and found");
+        if (g.type == 'D') {
+          EXPECT_EQ(g.data, "lost and found");
+        }
       }
       EXPECT_EQ(types, c.types) << c.what << ", check " << check;
       EXPECT_EQ(r.Unconsumed(), 0) << c.what;
