@@ -17,14 +17,18 @@
 //
 // Build with libvterm: define TARVEK_HAVE_VTERM and link -lvterm; without
 // it only Tarvek's figures are printed.
-// Run: ./bench_emulation [MB [STREAM [PATH]]]   (offscreen unless QT_QPA_PLATFORM says otherwise)
-// STREAM is plain or dense, PATH pixels, recorder, alone or libvterm: only
-// that figure is measured (for profiling one path).
+// Run: ./bench_emulation [MB [STREAM [PATH [ROUNDS]]]]   (offscreen unless QT_QPA_PLATFORM
+// says otherwise). STREAM is plain or dense, PATH pixels, recorder, alone or
+// libvterm: only that figure is measured (for profiling one path); "all"
+// for either measures everything. ROUNDS: how many turns each path takes
+// (3; the best is shown).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "emulation/terminals.h"
@@ -43,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kBlock = 128;  // what the shell reads at a time
 size_t kStreamBytes = 20'000'000;  // or the megabytes given on the command line
 std::string onlyStream, onlyPath;  // empty: all
-bool Wanted(const char* path) { return onlyPath.empty() || onlyPath == path; }
+bool Wanted(const char* path) { return onlyPath.empty() || onlyPath == "all" || onlyPath == path; }
 
 // A small deterministic generator, so that every run sees the same bytes.
 struct Lcg {
@@ -229,24 +233,49 @@ double Libvterm(const std::string& stream) {
 }
 #endif
 
+// Every figure is taken the same way: each measurement feeds a warm-up
+// part of the stream first (caches, first flushes), and the paths take
+// turns over kRounds rounds, so that they see the same state of the
+// machine (its clock rises under load); the best round of each is shown.
+int kRounds = 3;
+
+struct PATH {
+  const char* name;
+  double (*seconds)(const std::string& stream);
+};
+
+const PATH kPaths[] = {
+    {"pixels", [](const std::string& s) { return Tarvek(s, PIXELS); }},
+    {"recorder", [](const std::string& s) { return Tarvek(s, RECORDER); }},
+    {"alone", [](const std::string& s) { return Tarvek(s, NOTHING); }},
+#if defined(TARVEK_HAVE_VTERM)
+    {"libvterm", Libvterm},
+#endif
+};
+
 void Report(const char* label, const std::string& stream) {
   double mb = stream.size() / 1e6;
+  double best[std::size(kPaths)] = {};
+  for (int round = 0; round < kRounds; ++round)
+    for (size_t p = 0; p < std::size(kPaths); ++p) {
+      if (!Wanted(kPaths[p].name)) continue;
+      double s = kPaths[p].seconds(stream);
+      if (best[p] == 0 || s < best[p]) best[p] = s;
+    }
+  auto rate = [&](const char* name) {
+    for (size_t p = 0; p < std::size(kPaths); ++p)
+      if (std::strcmp(kPaths[p].name, name) == 0 && best[p] > 0) return mb / best[p];
+    return 0.0;
+  };
+  double pixels = rate("pixels"), recorded = rate("recorder"), alone = rate("alone");
   std::printf("%s\n", label);
-  double pixels = 0, recorded = 0;
-  if (Wanted("pixels")) {
-    pixels = mb / Tarvek(stream, PIXELS);
-    std::printf("  Tarvek, pixels drawn          %7.1f MB/s\n", pixels);
-  }
-  if (Wanted("recorder")) {
-    recorded = mb / Tarvek(stream, RECORDER);
-    std::printf("  Tarvek, recorder, no pixels   %7.1f MB/s\n", recorded);
-  }
-  if (Wanted("alone"))
-    std::printf("  the emulation alone           %7.1f MB/s   (a screen window that does nothing)\n",
-                mb / Tarvek(stream, NOTHING));
+  if (pixels > 0) std::printf("  Tarvek, pixels drawn          %7.1f MB/s\n", pixels);
+  if (recorded > 0) std::printf("  Tarvek, recorder, no pixels   %7.1f MB/s\n", recorded);
+  if (alone > 0)
+    std::printf("  the emulation alone           %7.1f MB/s   (a screen window that does nothing)\n", alone);
 #if defined(TARVEK_HAVE_VTERM)
-  if (!Wanted("libvterm")) return;
-  double vterm = mb / Libvterm(stream);
+  double vterm = rate("libvterm");
+  if (vterm <= 0) return;
   std::printf("  libvterm, no drawing          %7.1f MB/s\n", vterm);
   if (recorded > 0) std::printf("  ratio no pixels / libvterm    %7.2f   (goal >= 1.0)\n", recorded / vterm);
   if (pixels > 0) std::printf("  ratio pixels / libvterm       %7.2f\n", pixels / vterm);
@@ -261,9 +290,12 @@ int main(int argc, char** argv) {
   if (argc > 1) kStreamBytes = static_cast<size_t>(std::atof(argv[1]) * 1e6);
   if (argc > 2) onlyStream = argv[2];
   if (argc > 3) onlyPath = argv[3];
+  if (argc > 4) kRounds = std::max(1, std::atoi(argv[4]));
+  std::printf("best of %d interleaved rounds per figure\n", kRounds);
   std::printf("recognisers: VT100 %d states, VT52 %d states\n", BuildRecogniser(kVt100Rules).states,
               BuildRecogniser(kVt52Rules).states);
   std::string mb = std::to_string(kStreamBytes / 1'000'000) + " MB";
+  if (onlyStream == "all") onlyStream.clear();
   if (onlyStream.empty() || onlyStream == "plain") {
     std::string plain = PlainText();
     Report(("(a) " + mb + " of plain 80-column text (goal with pixels >= 20 MB/s)").c_str(), plain);

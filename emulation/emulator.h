@@ -49,11 +49,11 @@ struct RECOGNISER;
 // only startCond (and its emulator's own state) carries over.
 struct SCANNER {
   INT16 startCond = 0;                    // 0 is plain text
-  BYTE tokenBuf[SCAN_TOKENMAX + 1] = {};  // the token, then look-ahead not yet consumed
+  BYTE tokenBuf[SCAN_TOKENMAX + 1] = {};  // the token, NUL after it
   INT16 tokenLen = 0;
-  INT16 buffered = 0;                     // characters held in tokenBuf
-  BYTE trail[SCAN_TOKENMAX + 1] = {};     // recogniser state after 0, 1, 2, .. characters
-  BYTE pushBack[SCAN_TOKENMAX] = {};      // filled from its end: the last one in is read first
+  INT16 buffered = 0;                     // characters held in tokenBuf: the token's
+  BYTE pushBack[SCAN_TOKENMAX] = {};      // filled from its end: the last one in is read first;
+                                          // holds the look-ahead while an action runs
   INT16 pushed = 0;                       // characters in pushBack
   const RULELIST* rules = nullptr;
   const RECOGNISER* recogniser = nullptr;  // built from `rules` when first needed

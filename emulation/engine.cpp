@@ -3,145 +3,118 @@
 // look-ahead, a push-back store for actions that want a character scanned
 // again, and the hand-over of the look-ahead when an action switches the
 // emulator.
+//
+// The look-ahead lives in the push-back store: the character that ended a
+// token goes back in front of the store before the action runs, as if the
+// action had pushed it back first, and the next token starts with what the
+// store holds. tokenBuf holds only the token, so no character is moved
+// twice; every byte of the input is read once, into its token.
 #include "emulation/rules.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 
 namespace {
 
-// The moves below are of a character or two (the look-ahead, what an
-// action pushed back), so they are plain loops rather than library calls.
-
-// Puts the push-back store's characters back into tokenBuf after the token.
-void RestorePushBack(SCANNER& s) {
-  int room = SCAN_TOKENMAX + 1 - s.tokenLen;  // never short: the store holds at most two
-  int n = s.pushed < room ? s.pushed : room;
-  const BYTE* from = s.pushBack + SCAN_TOKENMAX - s.pushed;
-  for (int i = 0; i < n; ++i) s.tokenBuf[s.tokenLen + i] = from[i];
-  s.pushed = 0;
-  s.buffered = static_cast<INT16>(s.tokenLen + n);
+// Puts chars[0..n) in front of the push-back store, chars[0] to be read
+// first. There is always room: what comes back was taken from the store in
+// this token, or read from the input while the store was empty.
+void GiveBack(SCANNER& s, const BYTE* chars, int n) {
+  for (int i = n; i-- > 0;) s.pushBack[SCAN_TOKENMAX - ++s.pushed] = chars[i];
 }
 
-// The characters after the token become the whole push-back store, in
-// order, and the token is terminated.
-void SaveLookAhead(SCANNER& s, int tokenLen) {
-  int n = s.buffered - tokenLen;
-  BYTE* to = s.pushBack + SCAN_TOKENMAX - n;
-  for (int i = 0; i < n; ++i) to[i] = s.tokenBuf[tokenLen + i];
-  s.pushed = static_cast<INT16>(n);
-  s.tokenLen = static_cast<INT16>(tokenLen);
-  s.buffered = static_cast<INT16>(tokenLen);
-  s.tokenBuf[tokenLen] = 0;
+// The longest accepted prefix of the `tried` characters in tokenBuf, from
+// the start state `state`: its rule, its length in *length (0 and -1 when
+// none). Only a rule list whose states do not all accept needs this walk.
+int LongestAccepted(const SCANNER& s, const RECOGNISER& rec, int state, int tried, int* length) {
+  BYTE trail[SCAN_TOKENMAX + 1];
+  trail[0] = static_cast<BYTE>(state);
+  for (int i = 0; i < tried; ++i) trail[i + 1] = rec.next[trail[i] * 256 + s.tokenBuf[i]];
+  int k = tried;
+  while (k > 0 && rec.rule[trail[k]] < 0) --k;
+  *length = k;
+  return k > 0 ? rec.rule[trail[k]] : -1;
 }
 
-// Drops the previous token: what followed it moves to the front.
-void DropToken(SCANNER& s) {
-  int rest = s.buffered - s.tokenLen;
-  for (int i = 0; i < rest; ++i) s.tokenBuf[i] = s.tokenBuf[s.tokenLen + i];
-  s.buffered = static_cast<INT16>(rest);
-  s.tokenLen = 0;
-}
+}  // namespace
 
-// Reads the longest candidate token into tokenBuf from the start state of
-// the current condition: first what tokenBuf still holds, then bytes of
-// the input. Returns the number of characters tried, or -1 when the input
-// was exhausted before the first one; *before* is the state before the
-// last character tried.
+// One pass per token: the longest candidate is read into tokenBuf, first
+// from the push-back store, then from the input; what was read past the
+// token goes back to the store; the token's rule acts on it.
 //
 // A state from which every character jams ends the token without reading
 // the character after it: that character could only have jammed, and it
 // is read next as the start of the following token all the same. (A mode
 // switch takes it through TakeNext and gives it back to the input, which
 // comes to the same.)
-int ReadCandidate(SCANNER& s, const RECOGNISER& rec, int* last, int* before) {
-  const BYTE* next = rec.next.data();
-  const BYTE* ends = rec.ends.data();
-  int state = rec.start[s.startCond / 2];
-  int prev = state;
-  s.trail[0] = static_cast<BYTE>(state);
-  int i = 0;
-  for (; i < s.buffered && !ends[state]; ++i) {
-    prev = state;
-    state = next[state * 256 + s.tokenBuf[i]];
-    s.trail[i + 1] = static_cast<BYTE>(state);
-  }
-  // What ReadInputByte does, with the cursor held in locals: this loop
-  // takes every byte of a run.
-  INPUTCURSOR* in = shell.inputCursor;
-  if (!ends[state] && i < SCAN_TOKENMAX && in && in->count > 0) {
-    const BYTE mask = emulator.inputMask;
-    BYTE* p = in->next;
-    int left = in->count;
-    BYTE* token = s.tokenBuf;
-    BYTE* trail = s.trail;
-    // Inside a run the state stays the same from byte to byte: the inner
-    // loop steps through its state's row, so that no byte's step waits on
-    // the one before it.
-    bool more = true;
-    while (more) {
-      const BYTE* row = next + state * 256;
-      int to = state;
-      do {
-        BYTE c = *p++ & mask;
-        --left;
-        token[i] = c;
-        to = row[c];
-        trail[++i] = static_cast<BYTE>(to);
-        more = i < SCAN_TOKENMAX && left > 0;  // only a run reaches 128: cut there
-      } while (to == state && more);
-      prev = state;
-      state = to;
-      more = more && !ends[state];
-    }
-    in->next = p;
-    in->count = static_cast<INT16>(left);
-    s.buffered = static_cast<INT16>(i);
-  }
-  if (i == 0) return -1;
-  *last = state;
-  *before = prev;
-  return i;
-}
-
-// The rule of the longest token among the `tried` characters, and its
-// length in *length; -1 when no rule takes even the first character.
-int ChooseRule(const SCANNER& s, const RECOGNISER& rec, int tried, int last, int before, int* length) {
-  // Nearly always the token is all that was tried, or all but the
-  // character that jammed.
-  int k = last == kJamState ? tried - 1 : tried;
-  int state = last == kJamState ? before : last;
-  if (k > 0 && rec.rule[state] >= 0) {
-    *length = k;
-    return rec.rule[state];
-  }
-  while (k > 0 && rec.rule[s.trail[k]] < 0) --k;
-  *length = k;
-  return k > 0 ? rec.rule[s.trail[k]] : -1;
-}
-
-}  // namespace
-
 INT16 RunScanner(SCANNER& s) {
   if (!s.recogniser) s.recogniser = new RECOGNISER(BuildRecogniser(*s.rules));  // kept for good
   const RECOGNISER& rec = *s.recogniser;
-  RestorePushBack(s);
+  const BYTE* next = rec.next.data();
+  const BYTE* ends = rec.ends.data();
+  const INT16* ruleOf = rec.rule.data();
+  const ACTIONPROC* actionOf = rec.action.data();
+  const BYTE* start = rec.start.data();
+  BYTE* token = s.tokenBuf;
   for (;;) {
-    DropToken(s);
-    int last, before;
-    int tried = ReadCandidate(s, rec, &last, &before);
-    if (tried < 0) {
+    const int first = start[static_cast<UINT16>(s.startCond) / 2];
+    int state = first, prev = first;
+    int i = 0;
+    while (s.pushed > 0 && !ends[state]) {
+      BYTE c = s.pushBack[SCAN_TOKENMAX - s.pushed--];
+      token[i++] = c;
+      prev = state;
+      state = next[state * 256 + c];
+    }
+    INPUTCURSOR* in = shell.inputCursor;
+    if (!ends[state] && i < SCAN_TOKENMAX && in && in->count > 0) {
+      // What ReadInputByte does, with the cursor held in locals (a store
+      // into tokenBuf could be any object's byte, so nothing is read back
+      // from memory inside the loop).
+      const BYTE mask = emulator.inputMask;
+      BYTE* p = in->next;
+      int left = in->count;
+      for (;;) {
+        BYTE c = *p++ & mask;
+        --left;
+        token[i++] = c;
+        int to = next[state * 256 + c];
+        if (to == state) {
+          // A run: its state stays the same from byte to byte, so the loop
+          // steps through one row and no byte's step waits on the one before.
+          const BYTE* row = next + state * 256;
+          while (i < SCAN_TOKENMAX && left > 0) {  // only a run reaches 128: cut there
+            c = *p++ & mask;
+            --left;
+            token[i++] = c;
+            to = row[c];
+            if (to != state) break;
+          }
+        }
+        prev = state;
+        state = to;
+        if (ends[state] || i >= SCAN_TOKENMAX || left <= 0) break;
+      }
+      in->next = p;
+      in->count = static_cast<INT16>(left);
+    }
+    if (i == 0) {  // the input is used up
+      s.tokenLen = s.buffered = 0;
       AtEndOfInput();  // always "stop"
       return 0;
     }
-    int k;
-    int rule = ChooseRule(s, rec, tried, last, before, &k);
-    if (rule < 0) {  // no rule takes this character: drop it
-      s.tokenLen = 1;
-      continue;
-    }
-    SaveLookAhead(s, k);
-    if (s.rules->rules[rule].action(s)) return 1;
-    RestorePushBack(s);
+    // Nearly always the token is all that was read, or all but the
+    // character that jammed: every state the construction makes accepts,
+    // but for the jam state and the start states.
+    int k = i, accepting = state;
+    if (state == kJamState) k = i - 1, accepting = prev;
+    int rule = k > 0 ? ruleOf[accepting] : -1;
+    if (rule < 0 && k > 0) rule = LongestAccepted(s, rec, first, i, &k);
+    int used = rule < 0 ? 1 : k;  // no rule takes the first character: it is dropped
+    if (used < i) GiveBack(s, token + used, i - used);
+    if (rule < 0) continue;
+    token[k] = 0;
+    s.tokenLen = s.buffered = static_cast<INT16>(k);
+    if (actionOf[rule](s)) return 1;
   }
 }
 

@@ -63,6 +63,7 @@ RECOGNISER BuildRecogniser(const RULELIST& list) {
       rec.next[s * 256 + c] = static_cast<BYTE>(stateOf(Step(list, items[s], c)));
   }
   rec.states = static_cast<int>(items.size());
+  for (int r = 0; r < list.count; ++r) rec.action.push_back(list.rules[r].action);
   for (size_t s = 0; s < items.size(); ++s) {
     rec.accepts.push_back(items[s].second);
     rec.rule.push_back(static_cast<INT16>(FirstRule(items[s].second)));

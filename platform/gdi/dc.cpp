@@ -34,13 +34,10 @@ DC* takeDC(Window* w) {
 
 }  // namespace
 
-// The context asked for last: drawing a run asks for the same one five or
-// six times in a row.
 HDC lastHandle = nullptr;
 DC* lastContext = nullptr;
 
-DC* dcOf(HDC h) {
-  if (h == lastHandle && h) return lastContext;
+DC* findDC(HDC h) {
   DC* dc = h ? contexts().find(h) : nullptr;
   if (dc) {
     lastHandle = h;

@@ -26,7 +26,13 @@ struct DC {
   Region clip;
 };
 
-DC* dcOf(HDC h);  // null unless live
+// The context of a handle, null unless live. The one asked for last is
+// kept (drawing a run asks for the same one five or six times in a row),
+// and that answer is inline.
+extern HDC lastHandle;
+extern DC* lastContext;
+DC* findDC(HDC h);  // looks the handle up and keeps the answer
+inline DC* dcOf(HDC h) { return h && h == lastHandle ? lastContext : findDC(h); }
 HDC newDC(Window* w, const Region& clip);
 HDC newDC(Window* w, const RECT& clip);  // clipped to one rectangle (empty: nowhere)
 void freeDC(HDC h);

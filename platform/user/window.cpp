@@ -21,10 +21,11 @@ std::vector<std::unique_ptr<WindowClass>>& classes() {
 // Window handles are 16-bit numbers (1 .. 0xFFFE); slot 0 and 0xFFFF
 // (HWND_BROADCAST) are never used. Numbers are not reused until the counter
 // wraps, so a stale handle is seen as dead.
-std::vector<Window*>& table() {
-  static std::vector<Window*> t(0x10000, nullptr);
-  return t;
-}
+// Every message and every context looks its window up here: a plain array
+// of all 0x10000 numbers, zero before any code runs, so that the lookup
+// needs no guard.
+Window* handles[0x10000];
+Window** table() { return handles; }
 unsigned nextHandle = 1;
 std::vector<Window*> tops;  // top-level windows in creation order
 
@@ -56,8 +57,7 @@ void ensurePredefined() {
 
 Window* fromHandle(HWND hwnd) {
   uintptr_t n = reinterpret_cast<uintptr_t>(hwnd);
-  if (n == 0 || n >= 0xFFFF) return nullptr;
-  return table()[n];
+  return n < 0xFFFF ? handles[n] : nullptr;  // slot 0 stays empty
 }
 
 std::vector<Window*> topLevelWindows() { return tops; }
