@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "kermit/krm.h"
-#include "plat/comm.h"
 #include "plat/user.h"
 #include "shell/shell.h"
 
@@ -69,7 +68,8 @@ Result SendMore() {
 
 Result StartSend() {  // 1
   KrmStartTransfer();
-  krm.echoes = krm.timeoutResends = 0;
+  krm.echoes = krm.blindResends = 0;
+  krm.exchangeMs = 0;
   krm.pending = 'w';
   return kContinue;
 }
@@ -231,13 +231,20 @@ namespace {
 bool Sending() { return krm.state >= 4; }
 
 // The sender has its packet acknowledged (also by a NAK for the next one).
-// A retransmission made on a timeout may have crossed an answer still on its
-// way, so that the packet arrived twice and is answered twice. The others
-// bring no second answer: they follow a damaged answer, or the receiver's
-// own word that it has not got the packet.
+// A retransmission made on a timeout, or on the receiver's repeated
+// acknowledgement of the previous packet, may have crossed the packet still
+// on its way: a repeated acknowledgement is also the receiver's own timeout
+// and its answer to a duplicate, not only its answer to a damaged packet. So
+// the packet may arrive once more for each of them, and be answered once
+// more. Counting too many costs a short wait (see the echo below); too
+// few, a retransmission of the next packet on an echo, which makes an echo
+// of its own, and so on for every packet after it. A retransmission on a
+// damaged answer or on a NAK brings no second answer: the receiver has
+// seen, or not seen, the packet, and says so once.
 BYTE Acknowledged(BYTE c) {
-  krm.echoes = krm.timeoutResends;
-  krm.timeoutResends = 0;
+  krm.exchangeMs = KrmSinceLastWrite();
+  krm.echoes = krm.blindResends;
+  krm.blindResends = 0;
   krm.retries = 0;
   return c;
 }
@@ -252,10 +259,6 @@ BYTE KrmNextEvent() {
   }
   for (;;) {
     BYTE c = KrmReadPacket();
-    // A timeout may mean that our output is held by an XOFF the line made up
-    // (a damaged byte); packets never carry a bare XOFF, so the hold is
-    // lifted before the retransmission, or both sides would wait for ever.
-    if (c == 'T' && krmShell.commId && *krmShell.commId >= 0) EscapeCommFunction(*krmShell.commId, SETXON);
     // An error packet counts whatever its number.
     if (c == '$' || c == 'E') return c;
     bool retry = c == 'N' || c == 'Q' || c == 'T';
@@ -267,11 +270,14 @@ BYTE KrmNextEvent() {
     if (Sending()) {
       // The second answer to a packet that arrived twice is an echo, not a
       // request: retransmitting on it would make every later packet go
-      // twice, and be answered twice, for ever. It is passed over, the
-      // timeout still running from the packet sent.
+      // twice, and be answered twice, for ever. It is passed over. The
+      // answer to the packet outstanding follows an echo about as fast as
+      // the last exchange went; when it does not, the echo was the
+      // receiver's request after all (an answer to a damaged packet), and
+      // the wait ends well before the timeout would.
       if (c == 'Y' && krmRx.seq == (krm.seq + 63) % 64 && krm.echoes > 0) {
         --krm.echoes;
-        KrmKeepPacketTimer();
+        KrmKeepPacketTimer(2 * krm.exchangeMs + krmLink.timeout * 1000 / 8);
         continue;
       }
       if (c == 'T') krm.echoes = 0;
@@ -286,7 +292,7 @@ BYTE KrmNextEvent() {
     if (c == 'N' && krmRx.seq == (krm.seq + 1) % 64 && krm.state != 4) return Acknowledged('Y');
     ++krm.retries;
     ++krm.totalRetries;
-    if (Sending() && c == 'T') ++krm.timeoutResends;
+    if (Sending() && c != 'N' && c != 'Q') ++krm.blindResends;
     KrmResend();
     return '$';
   }

@@ -171,8 +171,11 @@ int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data);
 void KrmResend();
 BYTE KrmReadPacket();
 // The next wait for a packet goes on towards the timeout already running
-// instead of starting a new period (the engine ignored the packet just read).
-void KrmKeepPacketTimer();
+// instead of starting a new period (the engine ignored the packet just read),
+// and ends within `withinMs` at the latest.
+void KrmKeepPacketTimer(int withinMs);
+// Milliseconds since the last packet was written.
+int KrmSinceLastWrite();
 // Writes to the line; the write's result.
 int KrmLineWrite(const BYTE* bytes, int count);
 // Flushes the port's receive queue (and its transmit queue with `output`)
@@ -220,9 +223,11 @@ struct KRMENGINE {
   size_t nextName;  // the next entry of sendList to send
   std::string currentName;
   INT16 maxData;  // capacity of the data fields this side sends
-  // Sending: retransmissions made on a timeout of the packet outstanding, and
+  // Sending: retransmissions of the packet outstanding that may have crossed
+  // it on the line (made on a timeout or on a repeated acknowledgement), and
   // second answers still due to those of the packet acknowledged last.
-  INT16 timeoutResends, echoes;
+  INT16 blindResends, echoes;
+  int exchangeMs;  // from the last write to the acknowledgement that followed
 };
 extern KRMENGINE krm;
 

@@ -17,21 +17,37 @@ namespace {
 
 enum ReaderState { kIdle, kHunt, kLen, kSeq, kType, kData, kCheck, kComplete };
 
-void WritePadding() {
-  if (krmLink.sPadCount <= 0) return;
-  BYTE pad[94];
-  int n = krmLink.sPadCount < 94 ? krmLink.sPadCount : 94;
-  std::memset(pad, krmLink.sPadChar, n);
-  KrmLineWrite(pad, n);  // a failed padding write only costs the padding
-}
-
 using Clock = std::chrono::steady_clock;
 
 // When the packet timer runs out, and whether the next wait goes on towards
 // that moment instead of starting a full period (after a packet the engine
-// ignored: a stray packet must not put off the timeout).
-Clock::time_point timerDue;
+// ignored: a stray packet must not put off the timeout). When the last
+// packet was written.
+Clock::time_point timerDue, lastWrite;
 bool resumeTimer = false;
+
+// A packet goes out only when the peer waits for it: it answers the peer's
+// packet, or follows a timeout. A hold on our output (an XOFF received) is
+// then never the peer's: packets carry no bare control character, so it is a
+// damaged byte, and left standing it would keep this packet and every later
+// one from the peer, which waits for them, until a timeout here that may
+// never come (each retransmission of the peer restarts our timer).
+void LiftHold() {
+  if (krmShell.commId && *krmShell.commId >= 0) EscapeCommFunction(*krmShell.commId, SETXON);
+}
+
+// Padding (if any), then the packet; the packet write's result.
+int WritePacket(const BYTE* bytes, int n) {
+  lastWrite = Clock::now();
+  LiftHold();
+  if (krmLink.sPadCount > 0) {
+    BYTE pad[94];
+    int count = krmLink.sPadCount < 94 ? krmLink.sPadCount : 94;
+    std::memset(pad, krmLink.sPadChar, count);
+    KrmLineWrite(pad, count);  // a failed padding write only costs the padding
+  }
+  return KrmLineWrite(bytes, n);
+}
 
 void StartPacketTimer() {
   bool resume = resumeTimer;
@@ -185,17 +201,24 @@ int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data) {
   p[n] = 0;
   krmSent.length = n;
   resumeTimer = false;
-  WritePadding();
-  return KrmLineWrite(p, n);
+  return WritePacket(p, n);
 }
 
-void KrmKeepPacketTimer() { resumeTimer = true; }
+void KrmKeepPacketTimer(int withinMs) {
+  resumeTimer = true;
+  Clock::time_point latest = Clock::now() + std::chrono::milliseconds(withinMs);
+  if (latest < timerDue) timerDue = latest;
+}
+
+int KrmSinceLastWrite() {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastWrite).count();
+  return ms > 60000 ? 60000 : static_cast<int>(ms);
+}
 
 void KrmResend() {
   if (krmSent.length > 0) {
     resumeTimer = false;
-    WritePadding();
-    KrmLineWrite(krmSent.bytes, krmSent.length);
+    WritePacket(krmSent.bytes, krmSent.length);
   } else {
     // Nothing sent yet: ask for the packet that is awaited.
     KrmSendPacket('N', krm.seq, 0, nullptr);

@@ -131,11 +131,10 @@ class FaultyLine : public PeerProgramTest {
   int seconds_ = 100;
 };
 
-// Not in CI: on a quiet machine all twenty complete (scripts/kermit-faulty-line),
-// but on a machine starved of CPU the two engines can still fall into a storm
-// of duplicates (hundreds of retries) and a transfer may end with "Retry Limit
-// Exceeded".
-TEST_F(FaultyLine, DISABLED_TwoTarveksCompleteEveryTransferAtOneInAThousand) {
+// The three transfers run at once, so on a busy machine the two ends of each
+// are also starved of CPU by turns: late packets, timeouts on both sides at
+// once, answers that cross retransmissions.
+TEST_F(FaultyLine, TwoTarveksCompleteEveryTransferAtOneInAThousand) {
   int transfers = EnvInt("TARVEK_FAULTY_TRANSFERS", 3);
   size_t size = static_cast<size_t>(EnvInt("TARVEK_FAULTY_SIZE", 32 * 1024));
   std::vector<Relay> relays(static_cast<size_t>(transfers));

@@ -6,9 +6,11 @@
 #include "kermit/kermit.h"
 #include "kermit/krm.h"
 #include "kermit_fixture.h"
+#include "plat/comm.h"
 #include "plat/gdi.h"
 #include "plat/testing.h"
 #include "plat/user.h"
+#include "shell/shell.h"
 
 namespace krmtest {
 namespace {
@@ -133,6 +135,24 @@ TEST_F(ReceiveTest, BadPacketsAndTimeoutsRepeatTheLastAcknowledgement) {
   Peer('Z', 4);
   SentOne();
   EXPECT_EQ(ReadFile("q.txt"), "abcdef");
+}
+
+// A damaged byte the line turned into an XOFF holds our output. The peer
+// waits for our answer and repeats its packet at each of its timeouts, which
+// restarts our timer each time, so no timeout here would ever lift the hold:
+// every packet is written past it.
+TEST_F(ReceiveTest, AnXoffMadeUpByTheLineDoesNotHoldTheAnswer) {
+  Init();
+  DCB dcb;
+  GetCommState(shell.commId, &dcb);
+  dcb.fOutX = 1;
+  SetCommState(&dcb);
+  Announce("h.txt");
+  EscapeCommFunction(shell.commId, SETXOFF);
+  Peer('D', 2, "held");
+  Packet ack = SentOne();
+  EXPECT_EQ(ack.type, 'Y');
+  EXPECT_EQ(ack.seq, 2);
 }
 
 // A Send-Init repeated after this side switched to the negotiated check (the

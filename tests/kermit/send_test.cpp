@@ -200,6 +200,30 @@ TEST_F(SendTest, TheEchoOfAnExtraTransmissionIsPassedOver) {
 
 // The Send-Init is acknowledged only by the reply that carries the peer's
 // parameters: a NAK for packet 1 makes it go again.
+// The receiver repeats its last acknowledgement on a timeout too: one that
+// crossed the file header on the line has the header sent again, so the
+// header arrives twice and is answered twice. The second answer is an echo
+// like the one above; taken as a request it would start the same endless
+// doubling.
+TEST_F(SendTest, AnEchoAfterARepeatedAcknowledgementIsPassedOver) {
+  Init();
+  WriteFile("c.txt", std::string(200, 'c'));
+  Packet f = BeginSend({"c.txt"});
+  Peer('Y', 0, PeerInit());  // the receiver's timeout, crossing the header
+  EXPECT_EQ(SentOne().type, 'F');
+  Peer('Y', f.seq, "");
+  Packet d = SentOne();
+  EXPECT_EQ(d.type, 'D');
+  Peer('Y', f.seq, "");  // the answer to the second header
+  ExpectSilence();
+  // Only one echo was due: a second repeat is the receiver's request.
+  Peer('Y', f.seq, "");
+  Packet again = SentOne();
+  EXPECT_EQ(again.type, 'D');
+  EXPECT_EQ(again.seq, d.seq);
+  EXPECT_EQ(krm.totalRetries, 2);
+}
+
 TEST_F(SendTest, ANakForPacketOneRepeatsTheSendInit) {
   Init();
   WriteFile("s.txt", "x");

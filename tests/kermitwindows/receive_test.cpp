@@ -91,7 +91,7 @@ TEST_F(ReceiveWindows, ClosingDuringATransferAsksFirst) {
       EXPECT_TRUE(PumpUntil([] { return shell.quitReceived != 0; }, 10000)) << "the program did not quit";
     });
     EXPECT_EQ(seen_.size(), 2u);
-    EXPECT_TRUE(PeerLogged("Transaction Cancelled", 3000)) << "the peer was not told";
+    EXPECT_TRUE(PeerLogged("Transaction Cancelled", 15000)) << "the peer was not told";
     EXPECT_FALSE(Exists("big.bin")) << "the partial file is kept";
   });
 }

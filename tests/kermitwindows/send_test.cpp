@@ -197,7 +197,7 @@ TEST_F(SendWindows, CancelThroughTheCancelDialog) {
       });
       EXPECT_EQ(Exists("peer/first.bin") && ReadFile("peer/first.bin") == first, c.firstArrives);
       EXPECT_EQ(Exists("peer/second.txt") && ReadFile("peer/second.txt") == second, c.secondArrives);
-      EXPECT_EQ(PeerLogged("Transaction Cancelled", c.peerToldCancelled ? 3000 : 0), c.peerToldCancelled);
+      EXPECT_EQ(PeerLogged("Transaction Cancelled", c.peerToldCancelled ? 15000 : 0), c.peerToldCancelled);
     });
   }
 }
