@@ -4,24 +4,29 @@
 // faults). gkermit sending to gkermit over the same line is the figure to
 // compare with: the ratio is Tarvek's rate over gkermit's own.
 //
-//   bench_kermit [UNPACED_BYTES [PACED_BYTES]]   (defaults 1048576 and 65536;
-//                the paced line moves about 1300 B/s, so a paced megabyte
-//                takes some 13 minutes a direction)
+//   bench_kermit [UNPACED_BYTES [PACED_BYTES [ROUNDS]]]   (defaults 1048576,
+//                65536 and 3; the paced line moves about 1300 B/s, so a paced
+//                megabyte takes some 13 minutes a direction)
 //
 // Tarvek runs whole, offscreen, in a child process of its own with a WIN.INI
 // whose COM1 is one end of the relay; gkermit runs on the other end. Tarvek's
 // time is its transfer's, from the command to the closing message; gkermit's
 // is its sending process's. gkermit waits about a second before it sends its
-// first packet: that start-up, measured once with a one-byte file, is taken
-// off every transfer gkermit sends, so that the figures compare the
-// transfers themselves. Every transfer must end with identical files.
+// first packet: that start-up, the median of three runs with a one-byte
+// file, is taken off every transfer gkermit sends, so that the figures
+// compare the transfers themselves. Every transfer must end with identical
+// files. The unpaced line, which shares the machine with whatever else runs,
+// is measured in ROUNDS interleaved rounds and summed up by medians; the
+// paced line, bound by its pace, once.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +35,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kermit/kermit.h"
 #include "kermit/krm.h"
@@ -42,6 +48,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
 
 std::string RelayProgram() {
   if (const char* env = getenv("TARVEK_RELAY")) return env;
@@ -104,17 +111,33 @@ pid_t StartGkermit(const std::string& dir, const std::string& device, const std:
   return pid;
 }
 
+double CpuOf(const rusage& u) {
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
 // Waits at most `seconds` for a child; true when it exited with status 0.
-bool WaitFor(pid_t pid, double seconds) {
+// `cpu`, when given, receives the child's user and system seconds.
+bool WaitFor(pid_t pid, double seconds, double* cpu = nullptr) {
   auto start = Clock::now();
   int status = 0;
+  rusage u{};
   while (Seconds(start) < seconds) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (wait4(pid, &status, WNOHANG, &u) == pid) {
+      if (cpu) *cpu = CpuOf(u);
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     usleep(20000);
   }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   return false;
+}
+
+double CpuNow() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return CpuOf(u);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -127,7 +150,8 @@ std::string ReadFile(const std::string& path) {
 // ---- Tarvek in a child process ------------------------------------------------------
 
 // What the child tells the parent on its pipe: 'S' once the transfer runs,
-// then its seconds as text when it ended with "Transaction Done".
+// then its seconds and processor seconds as text when it ended with
+// "Transaction Done", or "!" and the closing message when it did not.
 int command;
 int report = -1;
 std::string message;
@@ -139,12 +163,15 @@ void Script(HWND, UINT, UINT id, DWORD) {
   PostMessage(shell.hwndMain, WM_COMMAND, static_cast<WPARAM>(command), 0);
   while (!KrmTransferActive() && !sawBox && !shell.quitReceived) shell.pump();
   auto start = Clock::now();
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
   if (write(report, "S", 1) != 1) return;
   // No ticker: a transfer without faults needs no timer, and the pump waits
   // for the line as the program does.
   while (!sawBox && !shell.quitReceived) shell.pump();
-  std::string seconds = std::to_string(Seconds(start));
-  if (message == "Transaction Done" && write(report, seconds.data(), seconds.size()) < 0) return;
+  std::string seconds = std::to_string(Seconds(start)) + " " + std::to_string(CpuNow() - CpuOf(before));
+  if (message != "Transaction Done") seconds = "!" + message;
+  if (write(report, seconds.data(), seconds.size()) < 0) return;
   PostMessage(shell.hwndMain, WM_CLOSE, 0, 0);
 }
 
@@ -191,21 +218,39 @@ bool AwaitStart(int from, double seconds) {
   return ReadReport(from, &c, 1, seconds) == 1 && c == 'S';
 }
 
-double ReportedSeconds(int from, double seconds) {
+// The transfer's seconds and, in `cpu`, the child's processor seconds in it.
+double ReportedSeconds(int from, double seconds, double* cpu) {
   char buf[64];
   ssize_t n = ReadReport(from, buf, sizeof buf - 1, seconds);
   close(from);
   if (n <= 0) return -1;
   buf[n] = 0;
-  return atof(buf);
+  if (buf[0] == '!') {
+    std::printf("  (Tarvek ended with \"%s\")\n", buf + 1);
+    return -1;
+  }
+  char* rest = nullptr;
+  double t = strtod(buf, &rest);
+  *cpu = strtod(rest, nullptr);
+  return t;
 }
 
 // ---- One measurement -------------------------------------------------------------------
 
+bool Peer(bool ok) {
+  if (!ok) std::printf("  (gkermit failed)\n");
+  return ok;
+}
+
 enum Who { kTarvekSends, kTarvekReceives, kGkermitToGkermit };
+
+// Processor seconds of the last measurement: Tarvek's in its transfer, or
+// the sending and the receiving gkermit's whole runs.
+double cpuTarvek = 0, cpuSender = 0, cpuReceiver = 0;
 
 // Seconds for one transfer of `data`; negative when it failed.
 double Measure(Who who, long baud, const std::string& data) {
+  cpuTarvek = cpuSender = cpuReceiver = 0;
   std::string root = (std::filesystem::temp_directory_path() / "tarvek-bench-XXXXXX").string();
   if (!mkdtemp(root.data())) return -1;
   std::string from = root + "/from", to = root + "/to";
@@ -223,58 +268,83 @@ double Measure(Who who, long baud, const std::string& data) {
     pid_t receiver = StartGkermit(to, relay.a, "-r");
     auto start = Clock::now();
     pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
-    ok = WaitFor(sender, limit);
+    ok = WaitFor(sender, limit, &cpuSender);
     seconds = Seconds(start);
-    ok = WaitFor(receiver, 30) && ok;
+    ok = WaitFor(receiver, 30, &cpuReceiver) && ok;
   } else if (who == kTarvekSends) {
     pid_t receiver = StartGkermit(to, relay.b, "-r");
     pid_t tarvek = StartTarvek(from, relay.a, KRM_SEND, &report);
     ok = AwaitStart(report, 30);
-    seconds = ok ? ReportedSeconds(report, limit) : -1;
+    seconds = ok ? ReportedSeconds(report, limit, &cpuTarvek) : -1;
     ok = WaitFor(tarvek, limit) && ok && seconds >= 0;
-    ok = WaitFor(receiver, 30) && ok;
+    ok = Peer(WaitFor(receiver, 30, &cpuReceiver)) && ok;
   } else {
     pid_t tarvek = StartTarvek(to, relay.a, KRM_RECEIVE, &report);
     // The sender starts once Tarvek listens: a Send-Init sent earlier would
     // be flushed at the transfer's start and cost gkermit's timeout.
     ok = AwaitStart(report, 30);
     pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
-    seconds = ok ? ReportedSeconds(report, limit) : -1;
+    seconds = ok ? ReportedSeconds(report, limit, &cpuTarvek) : -1;
     ok = WaitFor(tarvek, limit) && ok && seconds >= 0;
-    ok = WaitFor(sender, 30) && ok;
+    ok = Peer(WaitFor(sender, 30, &cpuSender)) && ok;
   }
   StopRelay(relay);
-  ok = ok && ReadFile(to + "/data.bin") == data;
+  if (ok && ReadFile(to + "/data.bin") != data) {
+    std::printf("  (the received file differs)\n");
+    ok = false;
+  }
   std::filesystem::remove_all(root);
   return ok ? seconds : -1;
 }
 
 double gkermitStartup = 0;  // seconds before a sending gkermit's first packet
 
-void Line(const char* name, long baud, size_t size) {
+const char* const kNames[] = {"Tarvek -> gkermit", "gkermit -> Tarvek", "gkermit -> gkermit"};
+
+// The middle of the successful figures (0 when none succeeded).
+double Median(std::vector<double> v) {
+  std::erase_if(v, [](double x) { return x <= 0; });
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One transfer, printed; its seconds without gkermit's start-up, or -1.
+double Run(Who who, long baud, const std::string& data) {
+  double t = Measure(who, baud, data);
+  if (t > 0 && who != kTarvekSends) t -= gkermitStartup;
+  double rate = t > 0 ? data.size() / t : 0;
+  std::printf("  %-19s %8.2f s  %9.0f B/s", kNames[who], t, rate);
+  if (baud) std::printf("  efficiency %.2f", rate / (baud / 10.0));  // ten bits a byte
+  if (who == kGkermitToGkermit)
+    std::printf("  cpu s: sender %.2f receiver %.2f", cpuSender, cpuReceiver);
+  else
+    std::printf("  cpu s: Tarvek %.2f gkermit %.2f", cpuTarvek, who == kTarvekSends ? cpuReceiver : cpuSender);
+  std::printf("%s\n", t < 0 ? "  (FAILED)" : "");
+  std::fflush(stdout);
+  return t;
+}
+
+// `rounds` rounds of the three transfers, interleaved so that a change in
+// the machine's load falls on all three alike; then the medians and ratios.
+void Line(const char* name, long baud, size_t size, int rounds) {
   std::string data(size, '\0');
   std::mt19937 gen(42);
   for (char& c : data) c = static_cast<char>(gen() & 0xFF);
-  std::printf("%s, %zu bytes\n", name, size);
+  std::printf("%s, %zu bytes, %d round%s\n", name, size, rounds, rounds == 1 ? "" : "s");
   std::fflush(stdout);
-  double lineRate = baud / 10.0;  // bytes per second: ten bits a byte
-  double gk = Measure(kGkermitToGkermit, baud, data);
-  if (gk > 0) gk -= gkermitStartup;
-  double gkRate = gk > 0 ? size / gk : 0;
-  std::printf("  gkermit -> gkermit  %8.2f s  %9.0f B/s", gk, gkRate);
-  if (baud) std::printf("  efficiency %.2f", gkRate / lineRate);
-  std::printf("%s\n", gk < 0 ? "  (FAILED)" : "");
-  std::fflush(stdout);
+  std::vector<double> times[3];
+  for (int r = 0; r < rounds; ++r)
+    for (Who who : {kGkermitToGkermit, kTarvekSends, kTarvekReceives}) times[who].push_back(Run(who, baud, data));
+  double gk = Median(times[kGkermitToGkermit]);
+  std::printf("  median: gkermit -> gkermit %.0f B/s", gk > 0 ? size / gk : 0);
   for (Who who : {kTarvekSends, kTarvekReceives}) {
-    double t = Measure(who, baud, data);
-    if (t > 0 && who == kTarvekReceives) t -= gkermitStartup;
-    double rate = t > 0 ? size / t : 0;
-    std::printf("  %-19s %8.2f s  %9.0f B/s", who == kTarvekSends ? "Tarvek -> gkermit" : "gkermit -> Tarvek", t,
-                rate);
-    if (baud) std::printf("  efficiency %.2f", rate / lineRate);
-    std::printf("  ratio %.2f%s\n", gkRate > 0 ? rate / gkRate : 0, t < 0 ? "  (FAILED)" : "");
-    std::fflush(stdout);
+    double t = Median(times[who]);
+    std::printf(", %s %.0f B/s ratio %.2f", kNames[who], t > 0 ? size / t : 0, t > 0 && gk > 0 ? gk / t : 0);
   }
+  std::printf("\n");
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -287,10 +357,13 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   size_t unpaced = argc > 1 ? static_cast<size_t>(atol(argv[1])) : 1u << 20;
   size_t paced = argc > 2 ? static_cast<size_t>(atol(argv[2])) : 65536;
+  int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
   std::printf("bench_kermit: random binary data, block check 3 on Tarvek's side, 94-byte packets\n");
-  gkermitStartup = Measure(kGkermitToGkermit, 0, std::string(1, 'x'));
-  std::printf("gkermit's start-up before it sends (taken off its times): %.2f s\n", gkermitStartup);
-  Line("(a) unpaced", 0, unpaced);
-  Line("(b) 19200 baud", 19200, paced);
+  std::vector<double> startups;
+  for (int i = 0; i < 3; ++i) startups.push_back(Measure(kGkermitToGkermit, 0, std::string(1, 'x')));
+  gkermitStartup = Median(startups);
+  std::printf("gkermit's start-up before it sends (taken off its times): %.3f s\n", gkermitStartup);
+  Line("(a) unpaced", 0, unpaced, rounds);
+  Line("(b) 19200 baud", 19200, paced, 1);
   return 0;
 }

@@ -282,11 +282,14 @@ void Port::pullInput() {
   size_t room = rx_.room();
   if (room == 0) return;
   uint8_t buf[4096];
-  ssize_t r = target_->readSome(buf, std::min(room, sizeof buf));
+  size_t want = std::min(room, sizeof buf);
+  bool behind = rx_.size() >= xoffPoint();
+  ssize_t r = target_->readSome(buf, want);
   if (r > 0) {
     receive(buf, static_cast<size_t>(r));
     plat::loop::noteActivity();
-    checkXoff();
+    // A burst that only crosses the Xoff point is the program's to read.
+    if (behind || static_cast<size_t>(r) == want || rx_.room() == 0) checkXoff();
   } else if (r == 0 || !wouldBlock(errno)) {
     lost();  // end of file, EIO from a pty whose host ended, a reset connection
   }
@@ -333,10 +336,14 @@ void Port::deliver(uint8_t b) {
   if (!rx_.push(b)) error_ |= CE_RXOVER;
 }
 
-void Port::checkXoff() {
+// The queue size at which XOFF is due: XoffLim is the room left then.
+size_t Port::xoffPoint() const {
   size_t cap = rx_.capacity();
-  size_t point = cap > dcb_.XoffLim ? cap - dcb_.XoffLim : 1;
-  if (dcb_.fInX && !xoffSent_ && rx_.size() >= point) {
+  return cap > dcb_.XoffLim ? cap - dcb_.XoffLim : 1;
+}
+
+void Port::checkXoff() {
+  if (dcb_.fInX && !xoffSent_ && rx_.size() >= xoffPoint()) {
     xoffSent_ = true;
     immediate_ += dcb_.XoffChar;
   }

@@ -76,6 +76,13 @@ class Port {
   int writeFrom(const uint8_t* p, size_t len, size_t& done);
   void receive(const uint8_t* p, size_t n);
   void deliver(uint8_t b);
+  // Bytes reach the driver in bursts (a whole packet at once from a
+  // pseudo-terminal), not one by one as from a UART, so a burst that the
+  // program has had no chance to read yet says nothing about whether it
+  // keeps up: XOFF goes out when bytes arrive while the queue is already at
+  // the Xoff point (nothing was read since), or when a burst fills the
+  // queue or leaves more waiting in the kernel.
+  size_t xoffPoint() const;
   void checkXoff();
   void checkXon();
   void updateWatch();

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <cstdio>
 #include <cstring>
 
@@ -85,13 +86,36 @@ constexpr int kExitWatchMs = 2000;
 // Grace after SIGHUP on close, before SIGKILL.
 constexpr int kHangupGraceMs = 200;
 
+// How long a close waits for the host to take in what was written last
+// (an error packet, a goodbye); a host that reads nothing costs this once.
+constexpr int kDrainMs = 500;
+
+// Whether the terminal's input, as the host reads it, is empty: twice in a
+// row a few milliseconds apart, since bytes written to the master reach the
+// slave's queue a moment later.
+bool hostTookEverything(int slave) {
+  for (int quiet = 0; quiet < 2; ++quiet) {
+    int n = 0;
+    if (ioctl(slave, FIONREAD, &n) != 0) return true;
+    if (n > 0) return false;
+    timespec ts{0, 3 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+  }
+  return true;
+}
+
 class PtyTarget final : public Target {
  public:
-  PtyTarget(int master, std::shared_ptr<Child> child) : child_(std::move(child)) { fd_ = master; }
+  PtyTarget(int master, std::shared_ptr<Child> child, std::string slaveName)
+      : child_(std::move(child)), slaveName_(std::move(slaveName)) {
+    fd_ = master;
+  }
 
-  // Closing the master hangs the terminal up; the host's session also gets
-  // SIGHUP, and SIGKILL if it outstays a short grace.
+  // Closing the master hangs the terminal up and throws away what the host
+  // has not read yet, so the host first gets a moment to read it. Then the
+  // host's session gets SIGHUP, and SIGKILL if it outstays a short grace.
   ~PtyTarget() override {
+    drain();
     Target::release();
     if (child_->tryReap()) return;
     signalHost(SIGHUP);
@@ -116,6 +140,17 @@ class PtyTarget final : public Target {
   const char* goneText() const override { return "the host program has ended."; }
 
  private:
+  void drain() {
+    if (fd_ < 0 || child_->tryReap()) return;
+    int slave = ::open(slaveName_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (slave < 0) return;
+    for (int waited = 0; waited < kDrainMs && !hostTookEverything(slave) && !child_->tryReap(); waited += 10) {
+      timespec ts{0, 4 * 1000 * 1000};
+      nanosleep(&ts, nullptr);
+    }
+    ::close(slave);
+  }
+
   // Only while the child is not waited for: its id (and its group's) is
   // still ours then, never another program's.
   void signalHost(int sig) {
@@ -124,6 +159,7 @@ class PtyTarget final : public Target {
     ::kill(child_->pid, sig);
   }
   std::shared_ptr<Child> child_;
+  std::string slaveName_;
 };
 
 // The program's path: as given when it has a "/", else found on $PATH.
@@ -256,7 +292,7 @@ std::unique_ptr<Target> openPty(const std::vector<std::string>& words, int rows,
   auto child = std::make_shared<Child>();
   child->pid = pid;
   err = 0;
-  return std::make_unique<PtyTarget>(master, std::move(child));
+  return std::make_unique<PtyTarget>(master, std::move(child), name);
 }
 
 }  // namespace plat::comm

@@ -49,7 +49,10 @@ class TtyTarget final : public Target {
         timespec ts{0, 10 * 1000 * 1000};
         nanosleep(&ts, nullptr);
       }
-      tcflush(fd_, TCOFLUSH);
+      // Only what is still held is dropped. A pseudo-terminal's slave
+      // reports nothing pending, yet flushing it would discard what its
+      // master has not read yet (a last acknowledgement, say).
+      if (pendingOutput() > 0) tcflush(fd_, TCOFLUSH);
       tcsetattr(fd_, TCSANOW, &saved_);
     }
     Target::release();

@@ -113,6 +113,54 @@ TEST_F(PtyTest, SendsXoffAtTheLimitAndXonWhenDrained) {
   for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], i % 2 ? '\x11' : '\x13') << "at " << i;
 }
 
+// A burst that crosses the Xoff point (a whole packet arriving at once) is
+// the program's to read: no XOFF while it keeps up. A host that sends again
+// while the queue still holds that much is stopped.
+// Closing hangs the terminal up, which throws away what the host has not
+// read: the last words written (a Kermit error packet) must reach it first.
+TEST_F(PtyTest, TheLastBytesWrittenReachTheHostBeforeTheClose) {
+  std::string out = pathIn("last.txt");
+  int cid = openCom1(rawHost("sleep 0.2; exec cat >" + out));
+  ASSERT_EQ(cid, 0);
+  ASSERT_EQ(WriteComm(cid, "goodbye", 7), 7);
+  ASSERT_EQ(CloseComm(cid), 0);
+  // The host writes what it read on its way out.
+  EXPECT_TRUE(pumpUntil([&] { return fileText(out) == "goodbye"; })) << "got \"" << fileText(out) << "\"";
+}
+
+TEST_F(PtyTest, XoffOnlyWhenTheProgramFallsBehind) {
+  struct Case {
+    const char* name;
+    bool readBetween;
+    bool wantXoff;
+  } cases[] = {{"read at once", true, false}, {"left unread", false, true}};
+  for (const Case& c : cases) {
+    writeFile(pathIn("burst.bin"), std::string(96, 'p'));
+    std::string log = pathIn("burst.log");
+    writeFile(log, "");
+    std::string burst = "cat " + pathIn("burst.bin") + "; ";
+    int cid = openCom1(rawHost("cat </dev/tty >" + log + " & " + burst + "sleep 0.3; " + burst + "wait"));
+    ASSERT_EQ(cid, 0);
+    DCB d = stateOf(cid);
+    d.fInX = 1;
+    d.fOutX = 0;
+    d.XoffLim = 1024 - 64;
+    ASSERT_EQ(SetCommState(&d), 0);
+    ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == 96; })) << c.name;
+    if (c.readBetween) {
+      EXPECT_EQ(readBytes(cid, 96), std::string(96, 'p')) << c.name;
+    }
+    pumpFor(50);
+    EXPECT_FALSE(statusOf(cid).status & CSTF_XOFFSENT) << c.name;
+    // The host's second burst, 0.3 s after the first.
+    ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == (c.readBetween ? 96u : 192u); })) << c.name;
+    pumpFor(50);
+    EXPECT_EQ((statusOf(cid).status & CSTF_XOFFSENT) != 0, c.wantXoff) << c.name;
+    EXPECT_EQ(fileText(log).find('\x13') != std::string::npos, c.wantXoff) << c.name;
+    CloseComm(cid);
+  }
+}
+
 // Clear Comm Port discards the receive queue: a host stopped by our XOFF
 // must then be released.
 TEST_F(PtyTest, FlushingTheReceiveQueueSendsXon) {

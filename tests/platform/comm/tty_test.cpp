@@ -160,6 +160,21 @@ TEST_F(DeviceTest, BytesCrossTheLineAndTheEndIsReported) {
   EXPECT_EQ(notices()[0], "Tarvek|COM1: the device is gone.");
 }
 
+// Closing right after a write (the last acknowledgement of a transfer)
+// must not take the bytes back from a far end that has not read them yet.
+TEST_F(DeviceTest, WrittenBytesSurviveAnImmediateClose) {
+  FakeDevice dev;
+  // The far end keeps the device open, as a relay or a getty would.
+  int held = open(dev.path().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  int cid = openCom1(dev.path());
+  ASSERT_EQ(cid, 0);
+  ASSERT_EQ(WriteComm(cid, "last", 4), 4);
+  ASSERT_EQ(CloseComm(cid), 0);
+  EXPECT_EQ(dev.readLine(4), "last");
+  close(held);
+}
+
 TEST(ErrorMarks, KernelMarksAreUndone) {
   using D = plat::comm::ErrorMarkDecoder;
   struct Case {
