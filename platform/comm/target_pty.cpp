@@ -144,7 +144,13 @@ class PtyTarget final : public Target {
     if (fd_ < 0 || child_->tryReap()) return;
     int slave = ::open(slaveName_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave < 0) return;
-    for (int waited = 0; waited < kDrainMs && !hostTookEverything(slave) && !child_->tryReap(); waited += 10) {
+    // What the host still writes is read and dropped meanwhile, so that it
+    // does not sit blocked in a write instead of reading.
+    char dropped[4096];
+    for (int waited = 0; waited < kDrainMs; waited += 10) {
+      while (::read(fd_, dropped, sizeof dropped) > 0) {
+      }
+      if (hostTookEverything(slave) || child_->tryReap()) break;
       timespec ts{0, 4 * 1000 * 1000};
       nanosleep(&ts, nullptr);
     }
