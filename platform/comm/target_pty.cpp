@@ -89,12 +89,16 @@ constexpr int kHangupGraceMs = 200;
 // How long a close waits for the host to take in what was written last
 // (an error packet, a goodbye); a host that reads nothing costs this once.
 constexpr int kDrainMs = 500;
+// Bytes just written may not have reached the terminal's input yet (the
+// kernel moves them a moment later, later still on a busy machine): a close
+// this soon after a write gives the host at least this long.
+constexpr auto kLastWriteGrace = std::chrono::milliseconds(150);
 
-// Whether the terminal's input, as the host reads it, is empty: twice in a
-// row a few milliseconds apart, since bytes written to the master reach the
-// slave's queue a moment later.
+// Whether the terminal's input, as the host reads it, is empty: five times
+// in a row a few milliseconds apart, since bytes written to the master reach
+// the slave's queue a moment later (later still on a busy machine).
 bool hostTookEverything(int slave) {
-  for (int quiet = 0; quiet < 2; ++quiet) {
+  for (int quiet = 0; quiet < 5; ++quiet) {
     int n = 0;
     if (ioctl(slave, FIONREAD, &n) != 0) return true;
     if (n > 0) return false;
@@ -137,6 +141,12 @@ class PtyTarget final : public Target {
     ioctl(fd_, TIOCSWINSZ, &ws);
   }
 
+  ssize_t writeSome(const void* buf, size_t n) override {
+    ssize_t w = Target::writeSome(buf, n);
+    if (w > 0) lastWrite_ = std::chrono::steady_clock::now();
+    return w;
+  }
+
   const char* goneText() const override { return "the host program has ended."; }
 
  private:
@@ -150,7 +160,8 @@ class PtyTarget final : public Target {
     for (int waited = 0; waited < kDrainMs; waited += 10) {
       while (::read(fd_, dropped, sizeof dropped) > 0) {
       }
-      if (hostTookEverything(slave) || child_->tryReap()) break;
+      if (child_->tryReap()) break;
+      if (std::chrono::steady_clock::now() - lastWrite_ >= kLastWriteGrace && hostTookEverything(slave)) break;
       timespec ts{0, 4 * 1000 * 1000};
       nanosleep(&ts, nullptr);
     }
@@ -166,6 +177,7 @@ class PtyTarget final : public Target {
   }
   std::shared_ptr<Child> child_;
   std::string slaveName_;
+  std::chrono::steady_clock::time_point lastWrite_;
 };
 
 // The program's path: as given when it has a "/", else found on $PATH.

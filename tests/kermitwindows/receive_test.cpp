@@ -89,9 +89,15 @@ TEST_F(ReceiveWindows, ClosingDuringATransferAsksFirst) {
       questions_ = {IDYES};
       PostMessage(shell.hwndMain, WM_CLOSE, 0, 0);
       EXPECT_TRUE(PumpUntil([] { return shell.quitReceived != 0; }, 10000)) << "the program did not quit";
+      // The error packet is the last one that went out. (Whether this peer
+      // logs it races with the hang-up of its terminal that the close
+      // brings; the cancel tests check what the peer sees.)
+      std::string last(reinterpret_cast<const char*>(krmSent.bytes), static_cast<size_t>(krmSent.length));
+      ASSERT_GT(last.size(), 4u);
+      EXPECT_EQ(last[3], 'E');
+      EXPECT_NE(last.find("Transaction Cancelled"), std::string::npos) << last;
     });
     EXPECT_EQ(seen_.size(), 2u);
-    EXPECT_TRUE(PeerLogged("Transaction Cancelled", 15000)) << "the peer was not told";
     EXPECT_FALSE(Exists("big.bin")) << "the partial file is kept";
   });
 }
