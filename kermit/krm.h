@@ -326,7 +326,7 @@ void KrmLoadStatus(int statusId, char* buf, int size);
 
 // Send-file dialog.
 #define IDC_KRMSEND_PATH 300   // the current directory
-#define IDC_KRMSEND_SPEC 301   // the search specification
+#define IDC_KRMSEND_PATTERN 301   // the search pattern (the edit field)
 #define IDC_KRMSEND_FILES 302  // files of the current directory (several may be chosen)
 #define IDC_KRMSEND_DIRS 303   // its subdirectories
 #define IDC_KRMSEND_SEND 304

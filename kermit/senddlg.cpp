@@ -1,5 +1,5 @@
 // The send-file dialog: the user picks the files of one directory to send.
-// The search specification lists the files that match it; a directory in
+// The search pattern lists the files that match it; a directory in
 // it (typed, or taken from the directories list) moves there; the name of
 // a single file lists just that file, in its own directory, chosen. Send
 // turns the chosen entries into the send list; the platform's directory
@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr int kSpecLength = 128;  // the most the edit field takes
+constexpr int kPatternLength = 128;  // the most the edit field takes
 constexpr UINT kFilesOnly = DDL_READWRITE;
 constexpr UINT kDirsOnly = DDL_EXCLUSIVE | DDL_DIRECTORY | DDL_DRIVES;
 
-std::string SpecText(HWND hDlg) {
-  char text[kSpecLength + 1];
-  GetDlgItemText(hDlg, IDC_KRMSEND_SPEC, text, sizeof text);
+std::string PatternText(HWND hDlg) {
+  char text[kPatternLength + 1];
+  GetDlgItemText(hDlg, IDC_KRMSEND_PATTERN, text, sizeof text);
   return text;
 }
 
@@ -32,14 +32,14 @@ std::string ItemText(HWND hDlg, int id) {
   return text;
 }
 
-// Lists `spec` into the list `listId` (and the path label when `withPath`);
-// on success `spec` keeps only its pattern. The buffer has room for the
+// Lists `pattern` into the list `listId` (and the path label when `withPath`);
+// on success `pattern` keeps only its file part. The buffer has room for the
 // "*.*" that a bare directory name becomes.
-BOOL List(HWND hDlg, std::string& spec, int listId, UINT type, bool withPath) {
-  std::vector<char> buf(spec.begin(), spec.end());
+BOOL List(HWND hDlg, std::string& pattern, int listId, UINT type, bool withPath) {
+  std::vector<char> buf(pattern.begin(), pattern.end());
   buf.resize(buf.size() + 4, '\0');
   BOOL ok = DlgDirList(hDlg, buf.data(), listId, withPath ? IDC_KRMSEND_PATH : 0, type);
-  if (ok) spec = buf.data();
+  if (ok) pattern = buf.data();
   return ok;
 }
 
@@ -54,59 +54,59 @@ void UpdateSendButton(HWND hDlg) {
   EnableWindow(GetDlgItem(hDlg, IDC_KRMSEND_SEND), chosen != LB_ERR && chosen > 0);
 }
 
-// The files and the directories of a specification; it moves there.
-BOOL ListBoth(HWND hDlg, std::string& spec) {
-  if (!List(hDlg, spec, IDC_KRMSEND_FILES, kFilesOnly, true)) return FALSE;
-  std::string dirs = spec;
+// The files and the directories of a search pattern; it moves there.
+BOOL ListBoth(HWND hDlg, std::string& pattern) {
+  if (!List(hDlg, pattern, IDC_KRMSEND_FILES, kFilesOnly, true)) return FALSE;
+  std::string dirs = pattern;
   List(hDlg, dirs, IDC_KRMSEND_DIRS, kDirsOnly, false);
   return TRUE;
 }
 
 void Init(HWND hDlg) {
-  std::string spec = "*.*";
-  ListBoth(hDlg, spec);
-  SendDlgItemMessage(hDlg, IDC_KRMSEND_SPEC, EM_LIMITTEXT, kSpecLength, 0);
-  SetDlgItemText(hDlg, IDC_KRMSEND_SPEC, spec.c_str());
+  std::string pattern = "*.*";
+  ListBoth(hDlg, pattern);
+  SendDlgItemMessage(hDlg, IDC_KRMSEND_PATTERN, EM_LIMITTEXT, kPatternLength, 0);
+  SetDlgItemText(hDlg, IDC_KRMSEND_PATTERN, pattern.c_str());
   EnableWindow(GetDlgItem(hDlg, IDC_KRMSEND_SEND), FALSE);
 }
 
-// What follows the directory part of a specification.
-std::string FilePart(const std::string& spec) {
-  size_t sep = spec.find_last_of("/\\");
-  return sep == std::string::npos ? spec : spec.substr(sep + 1);
+// What follows the directory part of a search pattern.
+std::string FilePart(const std::string& pattern) {
+  size_t sep = pattern.find_last_of("/\\");
+  return sep == std::string::npos ? pattern : pattern.substr(sep + 1);
 }
 
 // A directory picked in the list becomes the directory of the
-// specification, keeping its pattern when it has one; nothing moves yet.
+// search text, keeping its pattern when it has one; nothing moves yet.
 void OnDirectoryPicked(HWND hDlg) {
-  std::string spec = SpecText(hDlg);
+  std::string pattern = PatternText(hDlg);
   char dir[128];
   DlgDirSelect(hDlg, dir, IDC_KRMSEND_DIRS);
-  bool wildcard = spec.find_first_of("*?") != std::string::npos;
-  std::string next = std::string(dir) + (wildcard ? FilePart(spec) : "*.*");
-  SetDlgItemText(hDlg, IDC_KRMSEND_SPEC, next.c_str());
+  bool wildcard = pattern.find_first_of("*?") != std::string::npos;
+  std::string next = std::string(dir) + (wildcard ? FilePart(pattern) : "*.*");
+  SetDlgItemText(hDlg, IDC_KRMSEND_PATTERN, next.c_str());
 }
 
 // A double click on a directory moves there.
 void OnDirectoryEntered(HWND hDlg) {
-  std::string spec = SpecText(hDlg);
-  if (!ListBoth(hDlg, spec)) return;
-  SetDlgItemText(hDlg, IDC_KRMSEND_SPEC, spec.c_str());
+  std::string pattern = PatternText(hDlg);
+  if (!ListBoth(hDlg, pattern)) return;
+  SetDlgItemText(hDlg, IDC_KRMSEND_PATTERN, pattern.c_str());
   UpdateSendButton(hDlg);
 }
 
-// The specification names one existing file: it alone is listed, chosen,
+// The search text names one existing file: it alone is listed, chosen,
 // and its directory becomes the current one.
-void ChooseSingleFile(HWND hDlg, const std::string& spec) {
+void ChooseSingleFile(HWND hDlg, const std::string& pattern) {
   Files(hDlg, LB_RESETCONTENT);
   OFSTRUCT of;
-  if (OpenFile(spec.c_str(), &of, OF_EXIST) == HFILE_ERROR) return;
+  if (OpenFile(pattern.c_str(), &of, OF_EXIST) == HFILE_ERROR) return;
   std::string path = of.szPathName;
   size_t slash = path.rfind('/');
   std::string name = path.substr(slash + 1), dir = path.substr(0, slash + 1);
   LRESULT at = Files(hDlg, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   if (at >= 0) Files(hDlg, LB_SETSEL, TRUE, at);
-  SetDlgItemText(hDlg, IDC_KRMSEND_SPEC, name.c_str());
+  SetDlgItemText(hDlg, IDC_KRMSEND_PATTERN, name.c_str());
   List(hDlg, dir, IDC_KRMSEND_DIRS, kDirsOnly, true);
 }
 
@@ -117,19 +117,19 @@ void SetListsRedraw(HWND hDlg, BOOL redraw) {
   }
 }
 
-// Select: a specification in the same directory chooses every file it
+// Select: a pattern in the same directory chooses every file it
 // lists; one that moves elsewhere only lists, so that the user sees the new
 // directory before anything is chosen there.
 void OnSelect(HWND hDlg) {
-  std::string spec = SpecText(hDlg);
-  if (spec.empty()) {
+  std::string typed = PatternText(hDlg);
+  if (typed.empty()) {
     SelectAllFiles(hDlg, FALSE);
   } else {
     std::string before = ItemText(hDlg, IDC_KRMSEND_PATH);
-    std::string pattern = spec;
+    std::string pattern = typed;
     SetListsRedraw(hDlg, FALSE);
     if (List(hDlg, pattern, IDC_KRMSEND_FILES, kFilesOnly, true)) {
-      SetDlgItemText(hDlg, IDC_KRMSEND_SPEC, pattern.c_str());
+      SetDlgItemText(hDlg, IDC_KRMSEND_PATTERN, pattern.c_str());
       if (ItemText(hDlg, IDC_KRMSEND_PATH) != before) {
         SelectAllFiles(hDlg, FALSE);
         List(hDlg, pattern, IDC_KRMSEND_DIRS, kDirsOnly, false);
@@ -137,11 +137,11 @@ void OnSelect(HWND hDlg) {
         SelectAllFiles(hDlg, TRUE);
       }
     } else {
-      ChooseSingleFile(hDlg, spec);
+      ChooseSingleFile(hDlg, typed);
     }
     SetListsRedraw(hDlg, TRUE);
   }
-  SendDlgItemMessage(hDlg, IDC_KRMSEND_SPEC, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+  SendDlgItemMessage(hDlg, IDC_KRMSEND_PATTERN, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
   UpdateSendButton(hDlg);
 }
 

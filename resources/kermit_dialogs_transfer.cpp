@@ -51,7 +51,7 @@ const DialogControl kCancel[] = {
 
 const DialogControl kSendFile[] = {
     {-1, "STATIC", "Search specification:", kLabel, 4, 4, 86, 8},
-    {IDC_KRMSEND_SPEC, "EDIT", "", kEdit, 90, 2, 86, 12},
+    {IDC_KRMSEND_PATTERN, "EDIT", "", kEdit, 90, 2, 86, 12},
     {IDC_KRMSEND_FILES, "LISTBOX", "", kList | LBS_EXTENDEDSEL, 4, 18, 61, 97},
     {-1, "STATIC", "Files select", kCentred, 4, 118, 61, 8},
     {IDC_KRMSEND_DIRS, "LISTBOX", "", kList, 116, 34, 60, 81},

@@ -122,13 +122,13 @@ LRESULT selectString(plat::Window* w, WPARAM start, LPARAM lParam) {
   return setCurSel(w, static_cast<WPARAM>(i));
 }
 
-// LB_DIR: the entries of a specification's directory, added as strings.
+// LB_DIR: the entries of a search pattern's directory, added as strings.
 LRESULT addDirectory(plat::Window* w, WPARAM attrs, LPARAM lParam) {
-  std::string spec = stringArg(lParam);
-  std::replace(spec.begin(), spec.end(), '\\', '/');
-  size_t slash = spec.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : spec.substr(0, slash + 1);
-  std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  std::string text = stringArg(lParam);
+  std::replace(text.begin(), text.end(), '\\', '/');
+  size_t slash = text.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : text.substr(0, slash + 1);
+  std::string pattern = slash == std::string::npos ? text : text.substr(slash + 1);
   if (pattern.empty()) pattern = "*.*";
   LRESULT last = LB_ERR;
   for (const std::string& e : ctl::directoryEntries(dir, pattern, static_cast<UINT>(attrs)))

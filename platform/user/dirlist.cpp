@@ -1,5 +1,5 @@
 // Directory lists for dialogs. DlgDirList fills a list box with the files
-// (and directories) of a specification and moves the current directory;
+// (and directories) of a search pattern and moves the current directory;
 // DlgDirSelect reads a choice back. Linux conventions underneath: "/" (a
 // "\" is taken as one too), case-sensitive patterns, dot-files hidden.
 #include <dirent.h>
@@ -35,31 +35,31 @@ std::string trimmed(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// Splits a specification into the directory to move to (empty: stay) and
+// Splits a search pattern into the directory to move to (empty: stay) and
 // the pattern. A bare directory name means all of its files. False when the
-// specification is neither a directory nor a pattern in an existing one.
-bool splitSpec(std::string spec, std::string& dir, std::string& pattern) {
-  std::replace(spec.begin(), spec.end(), '\\', '/');
-  if (spec.empty()) {
+// pattern is neither a directory nor a pattern in an existing one.
+bool splitPattern(std::string text, std::string& dir, std::string& pattern) {
+  std::replace(text.begin(), text.end(), '\\', '/');
+  if (text.empty()) {
     dir.clear();
     pattern = "*.*";
     return true;
   }
-  if (isDirectory(spec)) {
-    dir = spec;
+  if (isDirectory(text)) {
+    dir = text;
     pattern = "*.*";
     return true;
   }
-  size_t slash = spec.rfind('/');
-  dir = slash == std::string::npos ? "" : spec.substr(0, slash + 1);
-  pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  size_t slash = text.rfind('/');
+  dir = slash == std::string::npos ? "" : text.substr(0, slash + 1);
+  pattern = slash == std::string::npos ? text : text.substr(slash + 1);
   if (pattern.empty()) pattern = "*.*";
   if (!hasWildcard(pattern)) return false;
   return dir.empty() || isDirectory(dir);
 }
 
 // "*.*" is every file, and "NAME.*" also matches NAME without an extension,
-// as the original's patterns do.
+// as a user of 8.3 names expects.
 bool matches(const std::string& pattern, const std::string& name) {
   if (pattern == "*.*" || fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
   size_t n = pattern.size();
@@ -125,7 +125,7 @@ using namespace plat;
 
 int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int pathId, UINT fileType) {
   std::string dir, pattern;
-  if (!ctl::splitSpec(ctl::trimmed(pathSpec ? pathSpec : ""), dir, pattern)) return FALSE;
+  if (!ctl::splitPattern(ctl::trimmed(pathSpec ? pathSpec : ""), dir, pattern)) return FALSE;
   if (!dir.empty() && chdir(dir.c_str()) != 0) return FALSE;
   if (HWND lb = listId ? GetDlgItem(dialog, listId) : nullptr) {
     SendMessage(lb, WM_SETREDRAW, FALSE, 0);

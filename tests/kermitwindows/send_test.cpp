@@ -1,5 +1,5 @@
 // Sending: the files are chosen in the send-file dialog with real input
-// (a specification naming another directory, a directory picked in the
+// (a search pattern naming another directory, a directory picked in the
 // list, a single file named with its directory, a wildcard and an extended
 // selection), then sent to gkermit while the status box stands in for the
 // terminal; and the four ways of cancelling through the cancel dialog.
@@ -48,48 +48,48 @@ TEST_F(SendWindows, ChooseThreeFilesAndSendThem) {
       WatchBoxes();
       OnNextDialog([&](HWND d) {
         // Opening: every file here, the directories, Send disabled.
-        EXPECT_EQ(Text(d, IDC_KRMSEND_SPEC), "*.*");
+        EXPECT_EQ(Text(d, IDC_KRMSEND_PATTERN), "*.*");
         EXPECT_EQ(Text(d, IDC_KRMSEND_PATH), dir_);
         EXPECT_EQ(Entries(d, IDC_KRMSEND_FILES), (std::vector<std::string>{"start.txt", "WIN.INI"}));
         EXPECT_EQ(Entries(d, IDC_KRMSEND_DIRS), (std::vector<std::string>{"[..]", "[far]", "[other]", "[peer]"}));
         EXPECT_FALSE(Enabled(d, IDC_KRMSEND_SEND));
 
-        // A specification in another directory moves there and chooses nothing...
-        TypeAndEnter(d, IDC_KRMSEND_SPEC, "far/*.txt");
+        // A pattern in another directory moves there and chooses nothing...
+        TypeAndEnter(d, IDC_KRMSEND_PATTERN, "far/*.txt");
         EXPECT_EQ(Text(d, IDC_KRMSEND_PATH), dir_ + "/far");
-        EXPECT_EQ(Text(d, IDC_KRMSEND_SPEC), "*.txt");
+        EXPECT_EQ(Text(d, IDC_KRMSEND_PATTERN), "*.txt");
         EXPECT_EQ(Entries(d, IDC_KRMSEND_FILES), (std::vector<std::string>{"x.txt", "y long name.txt"}));
         EXPECT_TRUE(Chosen(d, IDC_KRMSEND_FILES).empty());
         EXPECT_EQ(Entries(d, IDC_KRMSEND_DIRS), std::vector<std::string>{"[..]"});
         EXPECT_FALSE(Enabled(d, IDC_KRMSEND_SEND));
         // ...and Select again chooses every listed file.
-        TypeAndEnter(d, IDC_KRMSEND_SPEC, "*.txt");
+        TypeAndEnter(d, IDC_KRMSEND_PATTERN, "*.txt");
         EXPECT_EQ(Chosen(d, IDC_KRMSEND_FILES), (std::vector<std::string>{"x.txt", "y long name.txt"}));
         EXPECT_TRUE(Enabled(d, IDC_KRMSEND_SEND));
 
         // A directory picked in the list keeps the pattern; a double click moves there.
         ClickEntry(d, IDC_KRMSEND_DIRS, "[..]");
-        EXPECT_EQ(Text(d, IDC_KRMSEND_SPEC), "../*.txt");
+        EXPECT_EQ(Text(d, IDC_KRMSEND_PATTERN), "../*.txt");
         EXPECT_EQ(Text(d, IDC_KRMSEND_PATH), dir_ + "/far");
         ClickEntry(d, IDC_KRMSEND_DIRS, "[..]", {}, true);
         EXPECT_EQ(Text(d, IDC_KRMSEND_PATH), dir_);
         EXPECT_EQ(Entries(d, IDC_KRMSEND_FILES), std::vector<std::string>{"start.txt"});
-        EXPECT_EQ(Text(d, IDC_KRMSEND_SPEC), "*.txt");
+        EXPECT_EQ(Text(d, IDC_KRMSEND_PATTERN), "*.txt");
 
         // The name of a single file elsewhere lists it alone, chosen, and moves there.
-        TypeAndEnter(d, IDC_KRMSEND_SPEC, "other/single file.bin");
+        TypeAndEnter(d, IDC_KRMSEND_PATTERN, "other/single file.bin");
         EXPECT_EQ(Text(d, IDC_KRMSEND_PATH), dir_ + "/other");
         EXPECT_EQ(Entries(d, IDC_KRMSEND_FILES), std::vector<std::string>{"single file.bin"});
         EXPECT_EQ(Chosen(d, IDC_KRMSEND_FILES), std::vector<std::string>{"single file.bin"});
-        EXPECT_EQ(Text(d, IDC_KRMSEND_SPEC), "single file.bin");
+        EXPECT_EQ(Text(d, IDC_KRMSEND_PATTERN), "single file.bin");
         EXPECT_EQ(Entries(d, IDC_KRMSEND_DIRS), std::vector<std::string>{"[..]"});
         // A name that is not there changes nothing but the list.
-        TypeAndEnter(d, IDC_KRMSEND_SPEC, "missing.bin");
+        TypeAndEnter(d, IDC_KRMSEND_PATTERN, "missing.bin");
         EXPECT_TRUE(Entries(d, IDC_KRMSEND_FILES).empty());
         EXPECT_FALSE(Enabled(d, IDC_KRMSEND_SEND));
 
         // A wildcard chooses every file here; a Ctrl+click leaves one out.
-        TypeAndEnter(d, IDC_KRMSEND_SPEC, "*");
+        TypeAndEnter(d, IDC_KRMSEND_PATTERN, "*");
         EXPECT_EQ(Chosen(d, IDC_KRMSEND_FILES).size(), 4u);
         ClickEntry(d, IDC_KRMSEND_FILES, "skip.dat", Qt::ControlModifier);
         EXPECT_EQ(Chosen(d, IDC_KRMSEND_FILES),

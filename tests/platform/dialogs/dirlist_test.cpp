@@ -74,7 +74,7 @@ class DirList : public ::testing::Test {
 
 using Names = std::vector<std::string>;
 
-TEST_F(DirList, ListsBySpecificationAndAttributes) {
+TEST_F(DirList, ListsByPatternAndAttributes) {
   struct Case {
     const char* spec;
     UINT attrs;
@@ -99,7 +99,7 @@ TEST_F(DirList, ListsBySpecificationAndAttributes) {
   }
 }
 
-TEST_F(DirList, DirectoryPartsMoveAndBadSpecificationsChangeNothing) {
+TEST_F(DirList, DirectoryPartsMoveAndBadPatternsChangeNothing) {
   struct Case {
     const char* spec;
     bool ok;
