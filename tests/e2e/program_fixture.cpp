@@ -1,5 +1,7 @@
 #include "program_fixture.h"
 
+#include "support/child.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -53,31 +55,14 @@ bool Pty::hungUp() {
 // ---- Running the program in a child --------------------------------------------
 
 void ProgramTest::InChild(const std::function<void()>& body) {
-  fflush(stdout);
-  fflush(stderr);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  testsupport::RunInChild([&] {
     alarm(60);  // a hung program fails the test instead of hanging it
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tarvek-e2e-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) {
-      dir_ = tmpl;
-      setenv("TARVEK_WININI", (dir_ + "/WIN.INI").c_str(), 1);
-      body();
-      std::filesystem::remove_all(dir_);
-    } else {
-      ADD_FAILURE() << "no temporary directory";
-    }
-    fflush(stdout);
-    fflush(stderr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status)) << "the program died from signal " << WTERMSIG(status);
-  if (WIFEXITED(status)) {
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "failures in the program's process";
-  }
+    dir_ = testsupport::MakeTempDir("tarvek-e2e");
+    if (dir_.empty()) return;
+    setenv("TARVEK_WININI", (dir_ + "/WIN.INI").c_str(), 1);
+    body();
+    std::filesystem::remove_all(dir_);
+  });
 }
 
 void ProgramTest::WriteProfile(const std::string& ports, const std::string& tarvek) {

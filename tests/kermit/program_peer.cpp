@@ -1,5 +1,7 @@
 #include "program_peer.h"
 
+#include "support/child.h"
+
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,32 +27,17 @@ void PeerProgramTest::SetUp() {
 }
 
 void PeerProgramTest::InChild(const std::function<void()>& body) {
-  fflush(stdout);
-  fflush(stderr);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  testsupport::RunInChild([&] {
     alarm(110);  // a hung transfer fails the test instead of hanging it
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tarvek-gkermit-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) {
-      dir_ = tmpl;
-      std::filesystem::current_path(dir_);
-      std::filesystem::create_directory("peer");
-      setenv("TARVEK_WININI", (dir_ + "/WIN.INI").c_str(), 1);
-      body();
-      std::filesystem::current_path("/");
-      std::filesystem::remove_all(dir_);
-    } else {
-      ADD_FAILURE() << "no temporary directory";
-    }
-    fflush(stdout);
-    fflush(stderr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the program died from signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failures in the program's process";
+    dir_ = testsupport::MakeTempDir("tarvek-gkermit");
+    if (dir_.empty()) return;
+    std::filesystem::current_path(dir_);
+    std::filesystem::create_directory("peer");
+    setenv("TARVEK_WININI", (dir_ + "/WIN.INI").c_str(), 1);
+    body();
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(dir_);
+  });
 }
 
 void PeerProgramTest::WriteProfile(const std::string& peerCommand, const std::string& kermit,
