@@ -9,6 +9,7 @@
 // action had pushed it back first, and the next token starts with what the
 // store holds. tokenBuf holds only the token, so no character is moved
 // twice; every byte of the input is read once, into its token.
+#include "emulation/controls.h"
 #include "emulation/rules.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
@@ -136,7 +137,7 @@ int TakeNext(SCANNER& s) {
 }
 
 int SwitchEmulator(SCANNER& s, int type) {
-  SendMessage(shell.hwndScreen, STM_COMMAND, STCMD_CHARSET, 0);
+  ScreenCommand(STCMD_CHARSET);
   SelectEmulator(type);
   // The look-ahead is always the byte read last from the input: stepping
   // back one byte hands it to the other scanner.

@@ -65,7 +65,6 @@ RECOGNISER BuildRecogniser(const RULELIST& list) {
   rec.states = static_cast<int>(items.size());
   for (int r = 0; r < list.count; ++r) rec.action.push_back(list.rules[r].action);
   for (size_t s = 0; s < items.size(); ++s) {
-    rec.accepts.push_back(items[s].second);
     rec.rule.push_back(static_cast<INT16>(FirstRule(items[s].second)));
     bool ends = true;
     for (int c = 0; c < 256; ++c) ends = ends && rec.next[s * 256 + c] == kJamState;

@@ -83,7 +83,6 @@ struct RECOGNISER {
   std::vector<BYTE> next;       // next[state × 256 + c]
   std::vector<INT16> rule;      // per state: the first rule it accepts, −1 for none
   std::vector<ACTIONPROC> action;  // per rule: its action, in the list's order
-  std::vector<uint64_t> accepts;  // per state: every rule it accepts, bit r
   std::vector<BYTE> ends;       // per state: 1 when no longer token can follow (the jam
                                 // state, and states from which every character jams)
   std::vector<BYTE> start;      // per start condition index (value/2)

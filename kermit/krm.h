@@ -91,7 +91,7 @@ struct KRMSETTINGS {
 };
 extern KRMSETTINGS krmSettings;
 
-// Reads the 22 settings with their read rules (KrmInit's step 4).
+// Reads the 22 settings with their read rules (part of KrmInit).
 void KrmReadSettings();
 
 // ---- Link values of the current transfer --------------------------------------------

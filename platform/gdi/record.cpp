@@ -7,14 +7,6 @@ namespace plat::gdi {
 
 RecorderState recorderState;
 
-testing::GdiRecord blankRecord(testing::GdiRecord::Kind kind, HWND hwnd) {
-  testing::GdiRecord r{};
-  r.kind = kind;
-  r.hwnd = hwnd;
-  std::memset(&r.font, 0, sizeof r.font);
-  return r;
-}
-
 void clearRecord(testing::GdiRecord& r, testing::GdiRecord::Kind kind, HWND hwnd) {
   r.kind = kind;
   r.hwnd = hwnd;
@@ -25,6 +17,12 @@ void clearRecord(testing::GdiRecord& r, testing::GdiRecord::Kind kind, HWND hwnd
   r.dx = r.dy = 0;
   r.clip = RECT{0, 0, 0, 0};
   r.erase = false;
+}
+
+testing::GdiRecord blankRecord(testing::GdiRecord::Kind kind, HWND hwnd) {
+  testing::GdiRecord r{};
+  clearRecord(r, kind, hwnd);
+  return r;
 }
 
 }  // namespace plat::gdi
