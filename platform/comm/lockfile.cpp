@@ -12,7 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <set>
+#include <map>
 
 #include "plat/comm.h"
 
@@ -25,15 +25,13 @@ const char kLockDir[] = "/var/lock/";
 // its owner right now.
 constexpr time_t kFreshSeconds = 5;
 
-// Never destroyed: the exit handler may run after static destructors.
-std::set<std::string>& held() {
-  static auto* s = new std::set<std::string>;
-  return *s;
-}
-
-void removeHeldLocks() {
-  for (const std::string& p : held()) ::unlink(p.c_str());
-  held().clear();
+// The locks this process made, each with the file's inode: a lock is only
+// removed while it is still the file we wrote, never one that another
+// program made after taking ours over as stale. Never destroyed: the exit
+// handler may run after static destructors.
+std::map<std::string, ino_t>& held() {
+  static auto* m = new std::map<std::string, ino_t>;
+  return *m;
 }
 
 // The id in a lock file: ASCII (the usual form) or a binary int (old
@@ -58,6 +56,18 @@ long readOwner(const std::string& path, struct stat& st) {
   return 0;
 }
 
+// Still the file we wrote: our id in it (an inode number alone may be
+// given to the next file at once).
+void removeIfOurs(const std::string& path, ino_t ino) {
+  struct stat st {};
+  if (readOwner(path, st) == static_cast<long>(getpid()) && st.st_ino == ino) ::unlink(path.c_str());
+}
+
+void removeHeldLocks() {
+  for (const auto& [path, ino] : held()) removeIfOurs(path, ino);
+  held().clear();
+}
+
 enum class Owner { Alive, Stale };
 
 // A process that has ended but has not been reaped yet (a zombie) still
@@ -70,10 +80,29 @@ bool ended(long pid) {
   return p != std::string::npos && p + 2 < line.size() && (line[p + 2] == 'Z' || line[p + 2] == 'X');
 }
 
-Owner judge(const std::string& path) {
+bool before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// A pseudo-terminal's number is given again as soon as its master closes,
+// while the program that had it open may well still run; a lock older than
+// the pseudo-terminal itself was made for an earlier one of that number.
+bool madeForAnEarlierDevice(const std::string& device, const struct stat& lock) {
+  std::string path = device;
+  if (char* real = ::realpath(device.c_str(), nullptr)) {
+    path = real;
+    ::free(real);
+  }
+  struct stat dev {};
+  return path.rfind("/dev/pts/", 0) == 0 && ::stat(path.c_str(), &dev) == 0 &&
+         before(lock.st_mtim, dev.st_ctim);
+}
+
+Owner judge(const std::string& path, const std::string& device) {
   struct stat st {};
   long pid = readOwner(path, st);
   if (pid < 0) return Owner::Alive;  // cannot tell: do not take the port away
+  if (madeForAnEarlierDevice(device, st)) return Owner::Stale;
   if (pid == 0) return time(nullptr) - st.st_mtime < kFreshSeconds ? Owner::Alive : Owner::Stale;
   if (pid == static_cast<long>(getpid())) return Owner::Alive;
   if ((::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) && !ended(pid)) return Owner::Alive;
@@ -106,7 +135,8 @@ int acquireLock(const std::string& device, std::string& lockPath) {
     if (fd >= 0) {
       char text[16];
       int len = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(getpid()));
-      bool ok = ::write(fd, text, static_cast<size_t>(len)) == len;
+      struct stat st {};
+      bool ok = ::write(fd, text, static_cast<size_t>(len)) == len && ::fstat(fd, &st) == 0;
       ::close(fd);
       if (!ok) {
         ::unlink(path.c_str());
@@ -114,21 +144,22 @@ int acquireLock(const std::string& device, std::string& lockPath) {
       }
       static std::once_flag once;
       std::call_once(once, [] { std::atexit(removeHeldLocks); });
-      held().insert(path);
+      held()[path] = st.st_ino;
       lockPath = path;
       return 0;
     }
     if (errno != EEXIST) return 0;  // the lock directory is not ours to write
-    if (judge(path) == Owner::Alive) return IE_OPEN;
-    ::unlink(path.c_str());  // stale: its owner is gone
+    if (judge(path, device) == Owner::Alive) return IE_OPEN;
+    ::unlink(path.c_str());  // stale: its owner is gone, or its device
   }
   return IE_OPEN;
 }
 
 void releaseLock(const std::string& lockPath) {
-  if (lockPath.empty()) return;
-  ::unlink(lockPath.c_str());
-  held().erase(lockPath);
+  auto it = held().find(lockPath);
+  if (it == held().end()) return;
+  removeIfOurs(it->first, it->second);
+  held().erase(it);
 }
 
 }  // namespace plat::comm

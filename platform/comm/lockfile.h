@@ -12,12 +12,14 @@ namespace plat::comm {
 // The lock file that guards `device`.
 std::string lockPathFor(const std::string& device);
 
-// Takes the lock of `device`. A lock of a process that no longer runs is
-// removed first. Returns 0 with `lockPath` set to the file created (empty
+// Takes the lock of `device`. A lock of a process that no longer runs, or
+// of a pseudo-terminal that has been given out again since, is removed
+// first. Returns 0 with `lockPath` set to the file created (empty
 // when the lock directory cannot be written: the port is then used without
 // a lock), or IE_OPEN when a live process (this one included) holds it.
 // Locks still held are removed when the program exits.
 int acquireLock(const std::string& device, std::string& lockPath);
+// Removes a lock this process made, unless another program has replaced it.
 void releaseLock(const std::string& lockPath);
 
 }  // namespace plat::comm

@@ -157,7 +157,8 @@ class PtyTarget final : public Target {
     // What the host still writes is read and dropped meanwhile, so that it
     // does not sit blocked in a write instead of reading.
     char dropped[4096];
-    for (int waited = 0; waited < kDrainMs; waited += 10) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMs);
+    while (std::chrono::steady_clock::now() < deadline) {
       while (::read(fd_, dropped, sizeof dropped) > 0) {
       }
       if (child_->tryReap()) break;

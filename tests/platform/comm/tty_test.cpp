@@ -277,6 +277,26 @@ TEST_F(LockTest, PortHeldByALiveProcessIsInUse) {
   waitpid(holder, nullptr, 0);
 }
 
+// Pseudo-terminal numbers are given again at once: a live program's lock
+// from before this pseudo-terminal existed is not a claim on it. And a
+// lock that another program has made in place of ours is left to it.
+TEST_F(LockTest, ALockOlderThanThePseudoTerminalIsStaleAndAReplacedOneIsNotOurs) {
+  pid_t holder = spawn("/bin/sleep", "30");
+  ASSERT_GT(holder, 0);
+  writeLock(holder);
+  timespec earlier[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, lock_.c_str(), earlier, 0), 0);
+  ASSERT_EQ(openCom1(dev_.path()), 0);
+
+  unlink(lock_.c_str());
+  writeLock(holder);  // taken over while our port was still open
+  std::string theirs = fileText(lock_);
+  EXPECT_EQ(CloseComm(0), 0);
+  EXPECT_EQ(fileText(lock_), theirs);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+}
+
 TEST_F(LockTest, StaleLockIsReplacedAndOursRemovedOnClose) {
   pid_t gone = spawn("/bin/true", nullptr);
   ASSERT_GT(gone, 0);
