@@ -9,13 +9,12 @@
 //                megabyte takes some 13 minutes a direction)
 //
 // Tarvek runs whole, offscreen, in a child process of its own with a WIN.INI
-// whose COM1 is one end of the relay; gkermit runs on the other end. Tarvek's
-// time is its transfer's, from the command to the closing message; gkermit's
-// is its sending process's. gkermit waits about a second before it sends its
-// first packet: that start-up, the median of three runs with a one-byte
-// file, is taken off every transfer gkermit sends, so that the figures
-// compare the transfers themselves. Every transfer must end with identical
-// files. The unpaced line, which shares the machine with whatever else runs,
+// whose COM1 is one end of the relay; gkermit runs on the other end. Every
+// transfer is timed the same way, by the relay: from the first byte the
+// sender put on the line (its Send-Init) to the last byte the line carried
+// (the acknowledgement of the end of the batch), so that neither program's
+// start-up (gkermit waits about a second before its first packet) nor its
+// way out counts. Every transfer must end with identical files. The unpaced line, which shares the machine with whatever else runs,
 // is measured in ROUNDS interleaved rounds and summed up by medians; the
 // paced line, bound by its pace, once.
 #include <fcntl.h>
@@ -59,24 +58,39 @@ std::string RelayProgram() {
 struct Relay {
   pid_t pid = -1;
   std::string a, b;
+  int counts = -1;  // the relay's standard error, read once it has ended
+};
+
+// When each way of the line carried its first and last byte (relay seconds;
+// negative: nothing).
+struct LineTimes {
+  double abFirst = -1, abLast = -1, baFirst = -1, baLast = -1;
 };
 
 Relay StartRelay(long baud) {
   Relay r;
-  int out[2];
+  int out[2], err[2];
   if (pipe(out) != 0) return r;
+  if (pipe(err) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return r;
+  }
   std::string program = RelayProgram(), rate = std::to_string(baud);
   r.pid = fork();
   if (r.pid == 0) {
     dup2(out[1], 1);
+    dup2(err[1], 2);
     close(out[0]);
     close(out[1]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
+    close(err[0]);
+    close(err[1]);
     execl(program.c_str(), program.c_str(), "--baud", rate.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
+  close(err[1]);
+  r.counts = err[0];
   FILE* in = fdopen(out[0], "r");
   char line[256];
   // The relay prints its two paths and then nothing: stop reading at the second.
@@ -90,12 +104,22 @@ Relay StartRelay(long baud) {
   return r;
 }
 
-void StopRelay(Relay& r) {
+// Ends the relay and reads its line times.
+LineTimes StopRelay(Relay& r) {
   if (r.pid > 0) {
     kill(r.pid, SIGTERM);
     waitpid(r.pid, nullptr, 0);
   }
   r.pid = -1;
+  LineTimes t;
+  if (r.counts < 0) return t;
+  FILE* in = fdopen(r.counts, "r");
+  char line[256];
+  while (in && fgets(line, sizeof line, in))
+    std::sscanf(line, "times A->B %lf %lf; B->A %lf %lf", &t.abFirst, &t.abLast, &t.baFirst, &t.baLast);
+  if (in) fclose(in);
+  r.counts = -1;
+  return t;
 }
 
 // gkermit with 94-byte packets, one at a time (no streaming: neither side of
@@ -266,17 +290,15 @@ double Measure(Who who, long baud, const std::string& data) {
   int report = -1;
   if (who == kGkermitToGkermit) {
     pid_t receiver = StartGkermit(to, relay.a, "-r");
-    auto start = Clock::now();
     pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
     ok = WaitFor(sender, limit, &cpuSender);
-    seconds = Seconds(start);
     ok = WaitFor(receiver, 30, &cpuReceiver) && ok;
   } else if (who == kTarvekSends) {
     pid_t receiver = StartGkermit(to, relay.b, "-r");
     pid_t tarvek = StartTarvek(from, relay.a, KRM_SEND, &report);
     ok = AwaitStart(report, 30);
-    seconds = ok ? ReportedSeconds(report, limit, &cpuTarvek) : -1;
-    ok = WaitFor(tarvek, limit) && ok && seconds >= 0;
+    ok = ok && ReportedSeconds(report, limit, &cpuTarvek) >= 0;
+    ok = WaitFor(tarvek, limit) && ok;
     ok = Peer(WaitFor(receiver, 30, &cpuReceiver)) && ok;
   } else {
     pid_t tarvek = StartTarvek(to, relay.a, KRM_RECEIVE, &report);
@@ -284,11 +306,19 @@ double Measure(Who who, long baud, const std::string& data) {
     // be flushed at the transfer's start and cost gkermit's timeout.
     ok = AwaitStart(report, 30);
     pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
-    seconds = ok ? ReportedSeconds(report, limit, &cpuTarvek) : -1;
-    ok = WaitFor(tarvek, limit) && ok && seconds >= 0;
+    ok = ok && ReportedSeconds(report, limit, &cpuTarvek) >= 0;
+    ok = WaitFor(tarvek, limit) && ok;
     ok = Peer(WaitFor(sender, 30, &cpuSender)) && ok;
   }
-  StopRelay(relay);
+  LineTimes line = StopRelay(relay);
+  // The sender is on A when Tarvek sends, on B otherwise.
+  double first = who == kTarvekSends ? line.abFirst : line.baFirst;
+  double last = std::max(line.abLast, line.baLast);
+  seconds = first >= 0 && last > first ? last - first : -1;
+  if (ok && seconds < 0) {
+    std::printf("  (the relay did not time the transfer)\n");
+    ok = false;
+  }
   if (ok && ReadFile(to + "/data.bin") != data) {
     std::printf("  (the received file differs)\n");
     ok = false;
@@ -296,8 +326,6 @@ double Measure(Who who, long baud, const std::string& data) {
   std::filesystem::remove_all(root);
   return ok ? seconds : -1;
 }
-
-double gkermitStartup = 0;  // seconds before a sending gkermit's first packet
 
 const char* const kNames[] = {"Tarvek -> gkermit", "gkermit -> Tarvek", "gkermit -> gkermit"};
 
@@ -310,10 +338,9 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// One transfer, printed; its seconds without gkermit's start-up, or -1.
+// One transfer, printed; its seconds on the line, or -1.
 double Run(Who who, long baud, const std::string& data) {
   double t = Measure(who, baud, data);
-  if (t > 0 && who != kTarvekSends) t -= gkermitStartup;
   double rate = t > 0 ? data.size() / t : 0;
   std::printf("  %-19s %8.2f s  %9.0f B/s", kNames[who], t, rate);
   if (baud) std::printf("  efficiency %.2f", rate / (baud / 10.0));  // ten bits a byte
@@ -359,10 +386,6 @@ int main(int argc, char** argv) {
   size_t paced = argc > 2 ? static_cast<size_t>(atol(argv[2])) : 65536;
   int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
   std::printf("bench_kermit: random binary data, block check 3 on Tarvek's side, 94-byte packets\n");
-  std::vector<double> startups;
-  for (int i = 0; i < 3; ++i) startups.push_back(Measure(kGkermitToGkermit, 0, std::string(1, 'x')));
-  gkermitStartup = Median(startups);
-  std::printf("gkermit's start-up before it sends (taken off its times): %.3f s\n", gkermitStartup);
   Line("(a) unpaced", 0, unpaced, rounds);
   Line("(b) 19200 baud", 19200, paced, 1);
   return 0;

@@ -169,6 +169,10 @@ Result DataReceived() {  // 11
 
 Result EofReceived() {  // 12
   BOOL discard = krmRx.length > 0 && krmRx.data[0] == 'D';
+  if (!discard && !KrmFlushData()) {
+    KrmCloseFile(TRUE);
+    return Fail(KRMS_WRITE);
+  }
   if (!KrmCloseFile(discard)) return Fail(KRMS_CLOSE);
   AcknowledgeText("");
   krm.state = 2;
@@ -221,9 +225,7 @@ constexpr Action kActions[17] = {
 void KrmAdvance() {
   krm.seq = static_cast<INT16>((krm.seq + 1) % 64);
   ++krm.packetCount;
-  KrmSetStatusNumber(KRMF_PACKETS, krm.packetCount);
-  // The minimised window shows the count.
-  if (krmShell.hwndMain && IsIconic(krmShell.hwndMain)) InvalidateRect(krmShell.hwndMain, nullptr, TRUE);
+  KrmSetStatusNumber(KRMF_PACKETS, krm.packetCount);  // also on the minimised window
 }
 
 namespace {

@@ -13,6 +13,62 @@ namespace {
 
 constexpr int kReadSize = 91;
 
+// The file is read and written in large blocks, not a packet's worth at a
+// time: a system call per packet would stand between every acknowledgement
+// and the next packet. What the packets carry is exactly as if each piece
+// were read from the file itself: a read takes the next kReadSize bytes,
+// and giving back the left-over puts them first again.
+constexpr UINT kBlockSize = 16384;
+
+struct ReadAhead {
+  BYTE bytes[kBlockSize];
+  UINT start = 0, end = 0;  // bytes[start, end) are the next of the file
+  DWORD position = 0;       // the file position of bytes[start]
+} ahead;
+
+struct WriteBehind {
+  BYTE bytes[kBlockSize];
+  UINT used = 0;
+} behind;
+
+// The next kReadSize bytes (fewer only at the end of the file); -1 when
+// the file cannot be read.
+int ReadSome(BYTE* buf) {
+  if (ahead.end - ahead.start < static_cast<UINT>(kReadSize)) {
+    std::memmove(ahead.bytes, ahead.bytes + ahead.start, ahead.end - ahead.start);
+    ahead.end -= ahead.start;
+    ahead.start = 0;
+    UINT n = _lread(krmFile.handle, ahead.bytes + ahead.end, kBlockSize - ahead.end);
+    if (n == static_cast<UINT>(-1)) return -1;
+    ahead.end += n;
+  }
+  UINT n = ahead.end - ahead.start < static_cast<UINT>(kReadSize) ? ahead.end - ahead.start : kReadSize;
+  std::memcpy(buf, ahead.bytes + ahead.start, n);
+  ahead.start += n;
+  ahead.position += n;
+  return static_cast<int>(n);
+}
+
+// Gives back the last `count` bytes read; the new file position.
+DWORD GiveBack(UINT count) {
+  ahead.start -= count;
+  ahead.position -= count;
+  return ahead.position;
+}
+
+BOOL FlushWritten() {
+  UINT n = behind.used;
+  behind.used = 0;
+  return n == 0 || _lwrite(krmFile.handle, behind.bytes, n) == n;
+}
+
+BOOL Write(const BYTE* data, UINT n) {
+  if (behind.used + n > kBlockSize && !FlushWritten()) return FALSE;
+  std::memcpy(behind.bytes + behind.used, data, n);
+  behind.used += n;
+  return TRUE;
+}
+
 std::string FilePart(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash ? slash + 1 : path;
@@ -32,11 +88,6 @@ void ShowProgress() {
   KrmSetStatusNumber(KRMF_PERCENT, percent);
 }
 
-int ReadSome(BYTE* buf) {
-  UINT n = _lread(krmFile.handle, buf, kReadSize);
-  return n == static_cast<UINT>(-1) ? -1 : static_cast<int>(n);
-}
-
 }  // namespace
 
 // ---- Sending ---------------------------------------------------------------------------
@@ -49,6 +100,8 @@ int KrmOpenSend() {
     return -1;
   }
   krmFile.handle = h;
+  ahead = {};
+  behind.used = 0;
   std::strncpy(krmFile.fullPath, of.szPathName, sizeof krmFile.fullPath - 1);
   krmFile.fullPath[sizeof krmFile.fullPath - 1] = 0;
   LONG size = GetFileSizeByPath(krmFile.fullPath);
@@ -85,8 +138,7 @@ int KrmSendData() {
     int n = KrmEncode(field + filled, chunk, room, &leftOver);
     filled += n;
     room -= n;
-    LONG pos = _llseek(krmFile.handle, -static_cast<LONG>(leftOver), 1);
-    if (pos >= 0) krmFile.bytesMoved = static_cast<DWORD>(pos);
+    krmFile.bytesMoved = GiveBack(static_cast<UINT>(leftOver));
   }
   if (got < 0) return got;
   if (filled == 0) return got;
@@ -118,6 +170,7 @@ int KrmOpenReceive() {
     return 0;
   }
   krmFile.handle = h;
+  behind.used = 0;
   krmFile.bytesMoved = 0;
   krm.currentName = FilePart(krmFile.fullPath);
   KrmSetStatusText(KRMF_SAVEDAS, krm.currentName.c_str());
@@ -133,7 +186,7 @@ int KrmWriteData() {
     INT16 before = left;
     int n = KrmDecode(chunk, at, &left);
     at += before - left;
-    if (n > 0 && _lwrite(krmFile.handle, chunk, static_cast<UINT>(n)) != static_cast<UINT>(n)) return 0;
+    if (n > 0 && !Write(chunk, static_cast<UINT>(n))) return 0;
     krmFile.bytesMoved += static_cast<DWORD>(n);
     // A repeat count that can never fit (a malformed field) ends the field.
     if (left == before) break;
@@ -142,14 +195,19 @@ int KrmWriteData() {
   return 1;
 }
 
+int KrmFlushData() { return krmFile.handle > 0 ? FlushWritten() : 1; }
+
 // ---- Both ------------------------------------------------------------------------------
 
 int KrmCloseFile(BOOL discard) {
   if (krmFile.handle == 0) return 1;
   if (krmFile.handle < 0) return 0;
-  if (_lclose(krmFile.handle) == HFILE_ERROR) return 0;
-  krmFile.handle = 0;
   // A sent file is never deleted.
-  if (discard && krmSettings.discard && krm.command == KRM_RECEIVE) DeleteFileByPath(krmFile.fullPath);
-  return 1;
+  BOOL remove = discard && krmSettings.discard && krm.command == KRM_RECEIVE;
+  BOOL written = remove || FlushWritten();
+  behind.used = 0;
+  if (_lclose(krmFile.handle) == HFILE_ERROR) written = FALSE;
+  krmFile.handle = 0;
+  if (remove) DeleteFileByPath(krmFile.fullPath);
+  return written;
 }

@@ -46,6 +46,7 @@ constexpr int KrmCtl(int c) { return c ^ 64; }
 
 #define IDT_KRMPACKET 10200  // the packet timeout
 #define IDT_KRMDELAY 10201   // the delay before the first packet of a send
+#define IDT_KRMCOUNTS 10202  // showing the newest counts
 
 // Status texts.
 #define KRMS_DONE 10100
@@ -196,6 +197,9 @@ int KrmSendData();
 int KrmSendEof(const char* data);
 int KrmOpenReceive();
 int KrmWriteData();
+// Writes out what KrmWriteData still holds; 0 when the file cannot take it.
+int KrmFlushData();
+// Closes the file (flushing it first, unless it is deleted); 0 on failure.
 int KrmCloseFile(BOOL discard);
 
 // The local 8.3 name for an announced name (no numbering); "" when none.
@@ -307,7 +311,12 @@ void KrmCloseStatusBox();
 // The transfer-status box; null when none is shown.
 HWND KrmStatusBox();
 void KrmSetStatusText(int field, const char* text);
+// A count (bytes, packets, percent, retries): shown within a short while,
+// the newest value only. A minimised main window draws the packet count
+// again then.
 void KrmSetStatusNumber(int field, DWORD value);
+// Shows the newest counts now (before the closing message).
+void KrmShowStatusCounts();
 // Grays the items a running transfer must not use, or the cancel items.
 void KrmMenuState(BOOL running);
 // The text of a status id, at most size-1 bytes.

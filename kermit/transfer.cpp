@@ -116,6 +116,7 @@ void KrmEndTransfer(int statusId) {
   }
   char caption[16];
   KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
+  KrmShowStatusCounts();
   MessageBox(GetFocus(), text, caption, MB_OK | MB_ICONINFORMATION);
   // The box kept the final counts in view while the message was up.
   KrmCloseStatusBox();

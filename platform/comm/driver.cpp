@@ -201,12 +201,21 @@ int Port::write(const void* buf, int size) {
   return static_cast<int>(n);
 }
 
+// Only our own writes fill the kernel's output queue: once it was seen
+// empty it stays so until the next write, and is not asked again (a
+// program asks with every poll of its input).
+unsigned Port::kernelOutput() {
+  if (gone_ || !kernelMayHoldOutput_) return 0;
+  unsigned n = target_->pendingOutput();
+  kernelMayHoldOutput_ = n > 0;
+  return n;
+}
+
 int Port::takeError(COMSTAT* stat) {
   if (stat) {
     stat->status = static_cast<BYTE>((held_ ? CSTF_XOFFHOLD : 0) | (xoffSent_ ? CSTF_XOFFSENT : 0));
     stat->cbInQue = static_cast<UINT>(rx_.size());
-    stat->cbOutQue = static_cast<UINT>(tx_.size() + immediate_.size()) +
-                     (gone_ ? 0 : target_->pendingOutput());
+    stat->cbOutQue = static_cast<UINT>(tx_.size() + immediate_.size()) + kernelOutput();
   }
   int e = error_;
   error_ = 0;
@@ -390,6 +399,7 @@ int Port::writeFrom(const uint8_t* p, size_t len, size_t& done) {
     ssize_t w = target_->writeSome(p + done, len - done);
     if (w > 0) {
       done += static_cast<size_t>(w);
+      kernelMayHoldOutput_ = true;
     } else if (w < 0 && wouldBlock(errno)) {
       return 0;
     } else {

@@ -87,6 +87,7 @@ class Port {
   void checkXon();
   void updateWatch();
   void lost();
+  unsigned kernelOutput();
 
   int cid_;
   std::string name_;
@@ -102,6 +103,7 @@ class Port {
   bool xoffSent_ = false;  // our XOFF is in force
   bool inBreak_ = false;   // the line is in the break state: nothing is sent
   bool gone_ = false;
+  bool kernelMayHoldOutput_ = false;  // written to since the kernel last held none
 };
 
 }  // namespace plat::comm

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "qt/app.h"
 
@@ -29,6 +30,13 @@ std::map<int, std::unique_ptr<Watch>>& watches() {
 std::map<int, QTimer*>& timers() {
   static std::map<int, QTimer*> t;
   return t;
+}
+// Stopped timers kept for the next one: a program that restarts a timer
+// with every packet would otherwise post a deferred delete each time, and
+// every posted event wakes the event loop once more.
+std::vector<QTimer*>& spareTimers() {
+  static std::vector<QTimer*> v;
+  return v;
 }
 int nextId = 1;
 unsigned long activity = 0;
@@ -89,16 +97,24 @@ void removeWatch(int id) {
 int addTimer(int ms, std::function<void()> cb) {
   plat::qt::ensureApp();
   int id = nextId++;
-  auto* t = new QTimer();
-  t->setSingleShot(true);
-  t->setTimerType(Qt::PreciseTimer);
-  QObject::connect(t, &QTimer::timeout, [id, cb = std::move(cb)] {
+  QTimer* t;
+  if (spareTimers().empty()) {
+    t = new QTimer();
+    t->setSingleShot(true);
+    t->setTimerType(Qt::PreciseTimer);
+  } else {
+    t = spareTimers().back();
+    spareTimers().pop_back();
+    QObject::disconnect(t, &QTimer::timeout, nullptr, nullptr);
+  }
+  QObject::connect(t, &QTimer::timeout, [id, t, cb = std::move(cb)] {
     auto it = timers().find(id);
     if (it == timers().end()) return;
-    it->second->deleteLater();
     timers().erase(it);
     noteActivity();
     cb();
+    // Only now free for another timer: this connection is still running.
+    spareTimers().push_back(t);
   });
   timers()[id] = t;
   t->start(ms < 0 ? 0 : ms);
@@ -109,7 +125,7 @@ void cancelTimer(int id) {
   auto it = timers().find(id);
   if (it == timers().end()) return;
   it->second->stop();
-  it->second->deleteLater();
+  spareTimers().push_back(it->second);
   timers().erase(it);
 }
 

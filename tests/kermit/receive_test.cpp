@@ -1,6 +1,9 @@
 // Receiving against a peer scripted by the test: the exchange, sequence
 // numbers and retries, error packets, and the cancel kinds as the peer sees
 // them.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <string>
 
 #include "kermit/kermit.h"
@@ -213,6 +216,49 @@ TEST_F(ReceiveTest, ANameThatCannotBeCreatedFailsWithFileOpenError) {
   EXPECT_EQ(e.type, 'E');
   EXPECT_EQ(e.data, "File Open Error");
   EXPECT_EQ(boxes_.back(), "Kermit: File Open Error");
+}
+
+// A file the disk will not take fails with "File Write Error", whether
+// that shows with a data packet or only when the last of it is written out
+// at the end of the file; never "Transaction Done".
+TEST_F(ReceiveTest, AFileTheDiskWillNotTakeFailsWithFileWriteError) {
+  struct Case {
+    size_t bytes, limit;
+    char failsAt;  // the packet whose answer is the error
+  } cases[] = {{300, 100, 'Z'}, {40000, 20000, 'D'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Init();
+    boxes_.clear();
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    Announce("big.bin");
+    Packet answer;
+    char answered = 0;
+    int seq = 2;
+    for (size_t at = 0; at < c.bytes && !answered; at += 60, ++seq) {
+      Peer('D', seq % 64, Quote(std::string(60, static_cast<char>('a' + seq % 26))));
+      answer = SentOne();
+      if (answer.type == 'E') answered = 'D';
+    }
+    if (!answered) {
+      Peer('Z', seq % 64, "");
+      answer = SentOne();
+      if (answer.type == 'E') answered = 'Z';
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(answered, c.failsAt);
+    EXPECT_EQ(answer.data, "File Write Error");
+    EXPECT_FALSE(KrmTransferActive());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "Kermit: File Write Error");
+    Detach();
+  }
 }
 
 // ---- Cancelling ------------------------------------------------------------------

@@ -10,7 +10,11 @@
 // --rate R is --drop R/2 --flip R/2. The relay prints the two slave paths,
 // one per line ("A=/dev/pts/3", "B=/dev/pts/4"), then runs until it gets
 // SIGTERM or SIGINT (or its parent ends), and prints its counts to standard
-// error: bytes read, dropped and flipped each way.
+// error: bytes read, dropped and flipped each way; then, on a line of its
+// own, when each way's first byte was read and its last byte written, in
+// seconds since the relay started (-1 for a way that carried nothing):
+// "times A->B FIRST LAST; B->A FIRST LAST". A benchmark times a transfer by
+// them the same way whichever program is on either end.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -56,7 +60,14 @@ struct Direction {
   std::deque<unsigned char> queue;
   Clock::time_point nextDue;  // when the next byte may leave
   unsigned long long read = 0, dropped = 0, flipped = 0;
+  Clock::time_point first{}, last{};  // the first byte read, the last written
 };
+
+const Clock::time_point relayStart = Clock::now();
+
+double SinceStart(Clock::time_point t) {
+  return t == Clock::time_point{} ? -1 : std::chrono::duration<double>(t - relayStart).count();
+}
 
 constexpr size_t kQueueLimit = 1 << 16;  // stop reading while this much waits
 
@@ -95,6 +106,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 void Take(Direction& d, const Options& o, const unsigned char* bytes, ssize_t n) {
   // An idle line keeps no credit: the first byte after a pause leaves now.
   auto now = Clock::now();
+  if (d.first == Clock::time_point{}) d.first = now;
   if (d.queue.empty() && d.nextDue < now) d.nextDue = now;
   std::uniform_real_distribution<double> chance(0.0, 1.0);
   for (ssize_t i = 0; i < n; ++i) {
@@ -139,6 +151,7 @@ int WriteSide(Direction& d, const Options& o, Clock::time_point now) {
   if (w > 0) {
     d.queue.erase(d.queue.begin(), d.queue.begin() + w);
     d.nextDue += perByte * w;
+    d.last = Clock::now();
   } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
     d.queue.clear();  // the far side is gone: the line loses what it carried
   }
@@ -183,5 +196,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "A->B read %llu dropped %llu flipped %llu; B->A read %llu dropped %llu flipped %llu\n",
                ab.read, ab.dropped, ab.flipped, ba.read, ba.dropped, ba.flipped);
+  std::fprintf(stderr, "times A->B %.6f %.6f; B->A %.6f %.6f\n", SinceStart(ab.first), SinceStart(ab.last),
+               SinceStart(ba.first), SinceStart(ba.last));
   return 0;
 }
