@@ -17,5 +17,9 @@ BOOL KrmCommand(HWND hwnd, WORD command);
 // Runs the transfer on the received bytes; lowers rxCursor->count only.
 void KrmEngine();
 BOOL KrmTransferActive();
+// After a transfer: the end-of-line of its last packet, when it comes after
+// the packet was taken, is the peer's and not the terminal's. Takes it from
+// the received bytes, once.
+void KrmPassOverLateEol();
 // Draws the transfer's packet count on the minimised main window.
 void KrmDrawIconText(HWND hwnd, HDC hdc);

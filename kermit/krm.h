@@ -124,6 +124,7 @@ struct KRMPACKET {
   INT16 chkLen;     // this packet's check length: 1 for a Send-Init, else the one in use
   INT16 state;      // 0 idle, 1 hunting, 2 LEN .. 6 CHECK, 7 complete
   INT16 dataCount, checkCount;
+  BOOL eolOwed;     // taken before the byte after its check came
 };
 extern KRMPACKET krmRx;
 

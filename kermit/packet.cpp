@@ -92,6 +92,7 @@ void CutShort() {
 }
 
 void StartPacket() {
+  krmRx.eolOwed = FALSE;
   krmRx.dataCount = krmRx.checkCount = 0;
   krmRx.data[0] = 0;
   krmRx.state = kLen;
@@ -171,6 +172,16 @@ bool TakeByte(BYTE b) {
 
 }  // namespace
 
+void KrmPassOverLateEol() {
+  INPUTCURSOR* rx = krmShell.rxCursor;
+  if (!krmRx.eolOwed || !rx || rx->count <= 0) return;
+  krmRx.eolOwed = FALSE;
+  if (*rx->next == krmLink.rEol) {
+    ++rx->next;
+    --rx->count;
+  }
+}
+
 int KrmLineWrite(const BYTE* bytes, int count) {
   if (!krmShell.commId || *krmShell.commId < 0) return -1;
   return WriteComm(*krmShell.commId, bytes, count);
@@ -243,6 +254,15 @@ BYTE KrmReadPacket() {
     if (!TakeByte(PeekInput())) break;
     Consume();
     if (wasComplete) break;
+  }
+  // The whole packet is here but the byte after its check: it is taken now,
+  // not when that byte comes. A lost end-of-line would otherwise cost a
+  // timeout, and a slow line a character's time with every packet. The
+  // end-of-line that follows is passed over as any byte between packets.
+  if (p.state == kCheck && p.checkCount == p.chkLen) {
+    Verify();
+    p.state = kComplete;
+    p.eolOwed = TRUE;
   }
   if (p.state != kComplete) return '$';
   p.state = kIdle;

@@ -84,6 +84,7 @@ void KrmStartTransfer() {
   krmFile.handle = 0;
   krm.currentName.clear();
   krmRx.state = 0;
+  krmRx.eolOwed = FALSE;
   krmRx.seq = 0;
   krm.seq = 0;
   krm.packetCount = 0;

@@ -114,6 +114,7 @@ void OnInput() {
     rx.next += before - rx.count;
     return;
   }
+  KrmPassOverLateEol();
   if (rx.count <= 0) {
     if (shell.hPaste) PasteNextChunk();
     return;

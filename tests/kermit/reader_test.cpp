@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kermit/kermit.h"
 #include "kermit/krm.h"
 #include "kermit_fixture.h"
 #include "shell/shell.h"
@@ -86,8 +87,11 @@ TEST(Reader, AnySplitGivesTheSamePackets) {
   }
 }
 
-// A packet completes only with a byte after its check; that byte is taken
-// whatever it is, one more end-of-line too, and nothing else.
+// The byte after a packet's check is taken with it whatever it is, one more
+// end-of-line too, and nothing else. A packet whose check is in before that
+// byte is taken at once; the end-of-line that follows is passed over while
+// the next packet is awaited, and after the transfer it is kept from the
+// terminal, once.
 TEST(Reader, ConsumesThroughTheEndOfLineOnly) {
   struct {
     std::string after;
@@ -103,8 +107,25 @@ TEST(Reader, ConsumesThroughTheEndOfLineOnly) {
   Reader r;
   std::string packet = Frame('Y', 0, "");
   packet.pop_back();
-  EXPECT_TRUE(r.Push(packet).empty());  // not complete without the byte after the check
-  EXPECT_EQ(r.Push("\r").size(), 1u);
+  EXPECT_EQ(r.Push(packet), (std::vector<Got>{{'Y', 0, ""}}));
+  EXPECT_EQ(r.Push("\r" + Frame('Y', 1, "")), (std::vector<Got>{{'Y', 1, ""}}));
+
+  // The transfer ended with a packet taken before its end-of-line.
+  std::string last = Frame('B', 2, "");
+  last.pop_back();
+  EXPECT_EQ(r.Push(last), (std::vector<Got>{{'B', 2, ""}}));
+  EXPECT_TRUE(krmRx.eolOwed);
+  for (const char* late : {"\rlogin:", "login:"}) {
+    SCOPED_TRACE(late);
+    krmRx.eolOwed = TRUE;  // (already so the first time)
+    INPUTCURSOR& rx = *krmShell.rxCursor;
+    BYTE buf[16];
+    std::memcpy(buf, late, std::strlen(late));
+    rx = INPUTCURSOR{buf, static_cast<INT16>(std::strlen(late))};
+    KrmPassOverLateEol();
+    KrmPassOverLateEol();  // once only
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rx.next), rx.count), "login:");
+  }
 }
 
 TEST(Reader, BadChecksAreQEvenForErrorPackets) {
