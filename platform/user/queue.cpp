@@ -53,11 +53,13 @@ bool matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
 
 bool inRange(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi); }
 
-// Native events are taken when the queue runs dry, and otherwise at least
-// every millisecond, so that a busy program still sees keys and the screen.
-void pumpNative(bool force) {
+// Native events are taken at least every millisecond, so that a busy
+// program still sees keys and the screen, and whenever the loop waits. (A
+// pass of its own each time the queue runs dry would be one more trip
+// through the native loop between every serial read and its answer.)
+void pumpNative() {
   auto now = std::chrono::steady_clock::now();
-  if (!force && now - lastNativePass < std::chrono::milliseconds(1)) return;
+  if (now - lastNativePass < std::chrono::milliseconds(1)) return;
   lastNativePass = now;
   loop::processEvents(false);
 }
@@ -170,7 +172,7 @@ void PostQuitMessage(int exitCode) {
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT lo, UINT hi, UINT remove) {
   bool rm = (remove & PM_REMOVE) != 0;
-  pumpNative(posted.empty());
+  pumpNative();
   if (takeFromQueue(msg, hwnd, lo, hi, rm)) return TRUE;
   core::showPendingNotices();
   if (takeFromQueue(msg, hwnd, lo, hi, rm)) return TRUE;
