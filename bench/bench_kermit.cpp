@@ -14,7 +14,9 @@
 // sender put on the line (its Send-Init) to the last byte the line carried
 // (the acknowledgement of the end of the batch), so that neither program's
 // start-up (gkermit waits about a second before its first packet) nor its
-// way out counts. Every transfer must end with identical files. The unpaced line, which shares the machine with whatever else runs,
+// way out counts. Every transfer must end with identical files. Each line
+// also gives each program's processor seconds and its mean time to answer a
+// packet, from the last byte the relay gave it to the first of its answer. The unpaced line, which shares the machine with whatever else runs,
 // is measured in ROUNDS interleaved rounds and summed up by medians; the
 // paced line, bound by its pace, once.
 #include <fcntl.h>
@@ -62,9 +64,10 @@ struct Relay {
 };
 
 // When each way of the line carried its first and last byte (relay seconds;
-// negative: nothing).
+// negative: nothing), and each end's mean time to answer (microseconds).
 struct LineTimes {
   double abFirst = -1, abLast = -1, baFirst = -1, baLast = -1;
+  double answerA = -1, answerB = -1;
 };
 
 Relay StartRelay(long baud) {
@@ -115,8 +118,11 @@ LineTimes StopRelay(Relay& r) {
   if (r.counts < 0) return t;
   FILE* in = fdopen(r.counts, "r");
   char line[256];
-  while (in && fgets(line, sizeof line, in))
+  unsigned long long n = 0;
+  while (in && fgets(line, sizeof line, in)) {
     std::sscanf(line, "times A->B %lf %lf; B->A %lf %lf", &t.abFirst, &t.abLast, &t.baFirst, &t.baLast);
+    std::sscanf(line, "answers A %lf %llu; B %lf %llu", &t.answerA, &n, &t.answerB, &n);
+  }
   if (in) fclose(in);
   r.counts = -1;
   return t;
@@ -271,6 +277,9 @@ enum Who { kTarvekSends, kTarvekReceives, kGkermitToGkermit };
 // Processor seconds of the last measurement: Tarvek's in its transfer, or
 // the sending and the receiving gkermit's whole runs.
 double cpuTarvek = 0, cpuSender = 0, cpuReceiver = 0;
+// The mean time each end took to answer in the last measurement: A is
+// Tarvek's end, or the receiving gkermit's.
+double answerA = 0, answerB = 0;
 
 // Seconds for one transfer of `data`; negative when it failed.
 double Measure(Who who, long baud, const std::string& data) {
@@ -311,6 +320,8 @@ double Measure(Who who, long baud, const std::string& data) {
     ok = Peer(WaitFor(sender, 30, &cpuSender)) && ok;
   }
   LineTimes line = StopRelay(relay);
+  answerA = line.answerA;
+  answerB = line.answerB;
   // The sender is on A when Tarvek sends, on B otherwise.
   double first = who == kTarvekSends ? line.abFirst : line.baFirst;
   double last = std::max(line.abLast, line.baLast);
@@ -344,10 +355,13 @@ double Run(Who who, long baud, const std::string& data) {
   double rate = t > 0 ? data.size() / t : 0;
   std::printf("  %-19s %8.2f s  %9.0f B/s", kNames[who], t, rate);
   if (baud) std::printf("  efficiency %.2f", rate / (baud / 10.0));  // ten bits a byte
+  // gkermit sends on B and receives on A; Tarvek is always on A.
   if (who == kGkermitToGkermit)
-    std::printf("  cpu s: sender %.2f receiver %.2f", cpuSender, cpuReceiver);
+    std::printf("  cpu s: sender %.2f receiver %.2f  answer us: sender %.0f receiver %.0f", cpuSender, cpuReceiver,
+                answerB, answerA);
   else
-    std::printf("  cpu s: Tarvek %.2f gkermit %.2f", cpuTarvek, who == kTarvekSends ? cpuReceiver : cpuSender);
+    std::printf("  cpu s: Tarvek %.2f gkermit %.2f  answer us: Tarvek %.0f gkermit %.0f", cpuTarvek,
+                who == kTarvekSends ? cpuReceiver : cpuSender, answerA, answerB);
   std::printf("%s\n", t < 0 ? "  (FAILED)" : "");
   std::fflush(stdout);
   return t;

@@ -14,7 +14,10 @@
 // own, when each way's first byte was read and its last byte written, in
 // seconds since the relay started (-1 for a way that carried nothing):
 // "times A->B FIRST LAST; B->A FIRST LAST". A benchmark times a transfer by
-// them the same way whichever program is on either end.
+// them the same way whichever program is on either end. A last line says
+// how long each end took, on average, from the last byte the relay wrote to
+// it to the first byte of its answer, in microseconds:
+// "answers A MICROSECONDS COUNT; B MICROSECONDS COUNT".
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -61,7 +64,21 @@ struct Direction {
   Clock::time_point nextDue;  // when the next byte may leave
   unsigned long long read = 0, dropped = 0, flipped = 0;
   Clock::time_point first{}, last{};  // the first byte read, the last written
+  Clock::time_point unanswered{};     // a write to `to` not yet answered by it
+  // How long the end this direction reads from took to answer.
+  double answerSeconds = 0;
+  unsigned long long answers = 0;
 };
+
+// `reading` has bytes from its end: they answer what `other` wrote there.
+void NoteAnswer(Direction& reading, Direction& other) {
+  if (other.unanswered == Clock::time_point{}) return;
+  reading.answerSeconds += std::chrono::duration<double>(Clock::now() - other.unanswered).count();
+  ++reading.answers;
+  other.unanswered = {};
+}
+
+double MeanMicroseconds(const Direction& d) { return d.answers ? d.answerSeconds * 1e6 / d.answers : -1; }
 
 const Clock::time_point relayStart = Clock::now();
 
@@ -151,7 +168,7 @@ int WriteSide(Direction& d, const Options& o, Clock::time_point now) {
   if (w > 0) {
     d.queue.erase(d.queue.begin(), d.queue.begin() + w);
     d.nextDue += perByte * w;
-    d.last = Clock::now();
+    d.last = d.unanswered = Clock::now();
   } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
     d.queue.clear();  // the far side is gone: the line loses what it carried
   }
@@ -191,12 +208,20 @@ int main(int argc, char** argv) {
     if (!ab.queue.empty() && !o.baud) fds[1].events |= POLLOUT;
     if (!ba.queue.empty() && !o.baud) fds[0].events |= POLLOUT;
     if (poll(fds, 2, timeout) < 0 && errno != EINTR) break;
-    if (fds[0].revents & POLLIN) ReadSide(ab, o);
-    if (fds[1].revents & POLLIN) ReadSide(ba, o);
+    if (fds[0].revents & POLLIN) {
+      NoteAnswer(ab, ba);
+      ReadSide(ab, o);
+    }
+    if (fds[1].revents & POLLIN) {
+      NoteAnswer(ba, ab);
+      ReadSide(ba, o);
+    }
   }
   std::fprintf(stderr, "A->B read %llu dropped %llu flipped %llu; B->A read %llu dropped %llu flipped %llu\n",
                ab.read, ab.dropped, ab.flipped, ba.read, ba.dropped, ba.flipped);
   std::fprintf(stderr, "times A->B %.6f %.6f; B->A %.6f %.6f\n", SinceStart(ab.first), SinceStart(ab.last),
                SinceStart(ba.first), SinceStart(ba.last));
+  std::fprintf(stderr, "answers A %.1f %llu; B %.1f %llu\n", MeanMicroseconds(ab), ab.answers, MeanMicroseconds(ba),
+               ba.answers);
   return 0;
 }
