@@ -69,11 +69,6 @@ BOOL Write(const BYTE* data, UINT n) {
   return TRUE;
 }
 
-std::string FilePart(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? slash + 1 : path;
-}
-
 std::string WithoutDirectory(const std::string& name) {
   size_t slash = name.find_last_of('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
@@ -107,7 +102,7 @@ int KrmOpenSend() {
   LONG size = GetFileSizeByPath(krmFile.fullPath);
   if (size > 0) krmFile.fileSize = static_cast<DWORD>(size);
   krmFile.bytesMoved = 0;
-  KrmSetStatusText(KRMF_FILE, FilePart(krmFile.fullPath).c_str());
+  KrmSetStatusText(KRMF_FILE, WithoutDirectory(krmFile.fullPath).c_str());
   KrmSetStatusNumber(KRMF_BYTES, 0);
   KrmSetStatusNumber(KRMF_PERCENT, 0);
 
@@ -172,7 +167,7 @@ int KrmOpenReceive() {
   krmFile.handle = h;
   behind.used = 0;
   krmFile.bytesMoved = 0;
-  krm.currentName = FilePart(krmFile.fullPath);
+  krm.currentName = WithoutDirectory(krmFile.fullPath);
   KrmSetStatusText(KRMF_SAVEDAS, krm.currentName.c_str());
   KrmSetStatusNumber(KRMF_BYTES, 0);
   return 1;

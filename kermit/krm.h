@@ -33,6 +33,10 @@ struct INPUTCURSOR;
 constexpr int KrmToChar(int x) { return x + 32; }
 constexpr int KrmUnChar(int c) { return c - 32; }
 constexpr int KrmCtl(int c) { return c ^ 64; }
+// The printable characters that may serve as a prefix: 33..62 and 96..126.
+constexpr bool KrmIsPrefixChar(int c) { return (c >= 33 && c <= 62) || (c >= 96 && c <= 126); }
+// `v` when it lies in lo..hi, else `fallback`.
+constexpr int KrmInRange(int v, int lo, int hi, int fallback) { return v >= lo && v <= hi ? v : fallback; }
 
 // ---- Command, timer, status and field numbers ---------------------------------------
 #define KRM_RECEIVE 10000

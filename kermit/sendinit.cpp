@@ -10,10 +10,6 @@ namespace {
 constexpr BYTE kOfferedQbin = '&';
 constexpr BYTE kOfferedRept = '~';
 
-bool IsPrefixChar(int c) { return (c >= 33 && c <= 62) || (c >= 96 && c <= 126); }
-
-int InRange(int v, int lo, int hi, int fallback) { return v >= lo && v <= hi ? v : fallback; }
-
 void TakeQbin(BYTE c) {
   KRMLINK& L = krmLink;
   L.sQbin = c;
@@ -23,7 +19,7 @@ void TakeQbin(BYTE c) {
       L.qbinOn = TRUE;
       L.sQbin = kOfferedQbin;
     }
-  } else if (c != 'N' && IsPrefixChar(c)) {
+  } else if (c != 'N' && KrmIsPrefixChar(c)) {
     L.qbinOn = TRUE;
     L.rQbin = c;
   } else {
@@ -33,7 +29,7 @@ void TakeQbin(BYTE c) {
 
 void TakeRept(BYTE c) {
   KRMLINK& L = krmLink;
-  L.reptOn = IsPrefixChar(c);
+  L.reptOn = KrmIsPrefixChar(c);
   if (L.reptOn) L.sRept = L.rRept = c;
 }
 
@@ -85,15 +81,15 @@ int KrmMakeInit(BYTE* out) {
 void KrmTakeInit(const BYTE* data, int length) {
   KRMLINK& L = krmLink;
   int n = length < 9 ? length : 9;
-  if (n >= 1) L.sMaxl = static_cast<INT16>(InRange(KrmUnChar(data[0]), 10, 94, 80));
-  if (n >= 2) L.timeout = static_cast<INT16>(InRange(KrmUnChar(data[1]), 2, 60, 5));
-  if (n >= 3) L.sPadCount = static_cast<INT16>(InRange(KrmUnChar(data[2]), 0, 94, 0));
+  if (n >= 1) L.sMaxl = static_cast<INT16>(KrmInRange(KrmUnChar(data[0]), 10, 94, 80));
+  if (n >= 2) L.timeout = static_cast<INT16>(KrmInRange(KrmUnChar(data[1]), 2, 60, 5));
+  if (n >= 3) L.sPadCount = static_cast<INT16>(KrmInRange(KrmUnChar(data[2]), 0, 94, 0));
   if (n >= 4) L.sPadChar = static_cast<BYTE>(KrmCtl(data[3]));
-  if (n >= 5) L.sEol = static_cast<BYTE>(InRange(KrmUnChar(data[4]), 1, 31, 13));
-  if (n >= 6) L.sQuote = IsPrefixChar(data[5]) ? data[5] : '#';
+  if (n >= 5) L.sEol = static_cast<BYTE>(KrmInRange(KrmUnChar(data[4]), 1, 31, 13));
+  if (n >= 6) L.sQuote = KrmIsPrefixChar(data[5]) ? data[5] : '#';
   if (n >= 7) TakeQbin(data[6]);
   // A peer that names no check type checks with one character, whatever
   // this side offered: taking ours would leave the two sides disagreeing.
-  L.chkType = n >= 8 ? static_cast<INT16>(InRange(data[7] - '0', 1, 3, 1)) : 1;
+  L.chkType = n >= 8 ? static_cast<INT16>(KrmInRange(data[7] - '0', 1, 3, 1)) : 1;
   if (n >= 9) TakeRept(data[8]);
 }

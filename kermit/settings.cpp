@@ -65,23 +65,21 @@ const SettingKey kKeys[] = {
     {10138, '#', kQuote, nullptr, &s.rQuote},
 };
 
-int Within(int v, int lo, int hi, int fallback) { return v >= lo && v <= hi ? v : fallback; }
-
 int Apply(ReadRule rule, INT16 v) {
   int low = v & 0xFF;
   switch (rule) {
     case kAny: return v;
-    case kBlockCheck: return Within(v, 1, 3, 1);
-    case kSendDelay: return Within(v, 0, 60, 0);
-    case kRetryLimit: return Within(v, 1, 63, 10);
+    case kBlockCheck: return KrmInRange(v, 1, 3, 1);
+    case kSendDelay: return KrmInRange(v, 0, 60, 0);
+    case kRetryLimit: return KrmInRange(v, 1, 63, 10);
     case kMark: return low < 32 ? low : 1;
-    case kPacketLen: return Within(v, 10, 94, 80);
-    case kTimeOut: return Within(v, 2, 60, 5);
-    case kPadCount: return Within(v, 0, 94, 0);
+    case kPacketLen: return KrmInRange(v, 10, 94, 80);
+    case kTimeOut: return KrmInRange(v, 2, 60, 5);
+    case kPadCount: return KrmInRange(v, 0, 94, 0);
     case kSendPadChar: return low >= 32 && low <= 126 ? 0 : low;
     case kRecvPadChar: return low < 32 || low == 127 ? low : 0;
     case kEol: return low < 32 ? low : 13;
-    case kQuote: return (low >= 33 && low <= 62) || (low >= 96 && low <= 126) ? low : '#';
+    case kQuote: return KrmIsPrefixChar(low) ? low : '#';
   }
   return v;
 }
