@@ -111,3 +111,16 @@ int KrmDecode(BYTE* out, const BYTE* src, INT16* remaining) {
   *remaining = static_cast<INT16>(left);
   return n;
 }
+
+int KrmEncodeText(BYTE* field, const std::string& text, int capacity) {
+  INT16 left = static_cast<INT16>(text.size() > 255 ? 255 : text.size());
+  return KrmEncode(field, reinterpret_cast<const BYTE*>(text.data()), capacity < KRM_MAXDATA ? capacity : KRM_MAXDATA,
+                   &left);
+}
+
+std::string KrmReceivedText() {
+  BYTE text[KRM_DECODED + 1];
+  INT16 left = krmRx.length;
+  int n = KrmDecode(text, krmRx.data, &left);
+  return std::string(reinterpret_cast<char*>(text), static_cast<size_t>(n));
+}

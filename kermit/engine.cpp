@@ -102,10 +102,7 @@ Result InitAcknowledged() {  // 4
 }
 
 Result HeaderAcknowledged() {  // 5
-  BYTE stored[KRM_DECODED + 1];
-  INT16 left = krmRx.length;
-  KrmDecode(stored, krmRx.data, &left);
-  KrmSetStatusText(KRMF_SAVEDAS, reinterpret_cast<char*>(stored));
+  KrmSetStatusText(KRMF_SAVEDAS, KrmReceivedText().c_str());
   return SendMore();
 }
 
@@ -146,11 +143,8 @@ Result SendInitReceived() {  // 9
 Result HeaderReceived() {  // 10
   if (!KrmOpenReceive()) return Fail(KRMS_OPEN);
   // The stored name, within what the peer accepts in one packet.
-  int capacity = krmLink.sMaxl - krmLink.chkLen - 2;
-  if (capacity > KRM_MAXDATA) capacity = KRM_MAXDATA;
   BYTE field[KRM_MAXDATA + 1];
-  INT16 left = static_cast<INT16>(krm.currentName.size() > 255 ? 255 : krm.currentName.size());
-  int n = KrmEncode(field, reinterpret_cast<const BYTE*>(krm.currentName.data()), capacity, &left);
+  int n = KrmEncodeText(field, krm.currentName, krmLink.sMaxl - krmLink.chkLen - 2);
   Acknowledge(field, n);
   krm.state = 3;
   return kContinue;

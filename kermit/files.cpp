@@ -108,10 +108,8 @@ int KrmOpenSend() {
 
   krm.maxData = static_cast<INT16>(krmLink.sMaxl - krmLink.chkLen - 2);
   // The peer is told the name alone, never where the file lives here.
-  std::string announced = WithoutDirectory(krm.currentName);
   BYTE field[KRM_MAXDATA + 1];
-  INT16 left = static_cast<INT16>(announced.size() > 255 ? 255 : announced.size());
-  int n = KrmEncode(field, reinterpret_cast<const BYTE*>(announced.data()), krm.maxData, &left);
+  int n = KrmEncodeText(field, WithoutDirectory(krm.currentName), krm.maxData);
   KrmAdvance();
   int r = KrmSendPacket('F', krm.seq, n, field);
   if (r < 0) {
@@ -153,10 +151,7 @@ int KrmSendEof(const char* data) {
 // ---- Receiving -------------------------------------------------------------------------
 
 int KrmOpenReceive() {
-  BYTE name[KRM_DECODED + 1];
-  INT16 left = krmRx.length;
-  int n = KrmDecode(name, krmRx.data, &left);
-  std::string announced(reinterpret_cast<char*>(name), n);
+  std::string announced = KrmReceivedText();
   KrmSetStatusText(KRMF_FILE, announced.c_str());
   int h = KrmCreateReceived(announced, krmSettings.filewarn != 0, krmFile.fullPath,
                             sizeof krmFile.fullPath);

@@ -109,8 +109,8 @@ void KrmEndTransfer(int statusId) {
   if (statusId) {
     KrmLoadStatus(statusId, text, sizeof text);
   } else {
-    INT16 left = krmRx.length;
-    KrmDecode(reinterpret_cast<BYTE*>(text), krmRx.data, &left);
+    std::string said = KrmReceivedText();
+    std::strcpy(text, said.c_str());
     // The peer's error packet gave no reason (or none that decodes): the
     // box must still say that the transfer failed.
     if (text[0] == 0) std::strcpy(text, kPeerErrorWithoutText);
@@ -127,9 +127,7 @@ void KrmSendError(int statusId) {
   char text[80];
   KrmLoadStatus(statusId, text, sizeof text);
   BYTE field[KRM_MAXDATA + 1];
-  INT16 left = static_cast<INT16>(std::strlen(text));
-  int capacity = krm.maxData < KRM_MAXDATA ? krm.maxData : KRM_MAXDATA;
-  int n = KrmEncode(field, reinterpret_cast<const BYTE*>(text), capacity, &left);
+  int n = KrmEncodeText(field, text, krm.maxData);
   KrmSendPacket('E', krm.seq, n, field);
 }
 
