@@ -44,12 +44,13 @@ void StartCommand(int command, BYTE event) {
   RunEngine();
 }
 
-// The transfer is over without a closing message (the user chose to close).
-void Abandon() {
+// The transfer is over: no timers, no list, the menu as between transfers.
+void Finish() {
+  StopTimers();
   krm.sendList.clear();
+  krm.nextName = 0;
   krm.active = FALSE;
   KrmMenuState(FALSE);
-  KrmCloseStatusBox();
 }
 
 }  // namespace
@@ -99,11 +100,7 @@ void KrmStartTransfer() {
 }
 
 void KrmEndTransfer(int statusId) {
-  StopTimers();
-  krm.sendList.clear();
-  krm.nextName = 0;
-  krm.active = FALSE;
-  KrmMenuState(FALSE);
+  Finish();
   if (krmSettings.bell) MessageBeep(0);
   char text[KRM_DECODED + 1];
   if (statusId) {
@@ -212,9 +209,9 @@ int KrmQueryClose() {
   if (MessageBox(GetFocus(), text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return IDNO;
   KrmSendError(KRMS_CANCELLED);
   KrmCloseFile(TRUE);
-  StopTimers();
   // The peer has been told; should the close not happen after all (another
   // program refusing the end of the session), the terminal is back.
-  Abandon();
+  Finish();
+  KrmCloseStatusBox();
   return IDYES;
 }

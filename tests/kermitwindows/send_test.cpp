@@ -103,7 +103,10 @@ TEST_F(SendWindows, ChooseThreeFilesAndSendThem) {
       EXPECT_EQ(krm.sendList, (std::vector<std::string>{"A very long file name.txt", "notes.txt", "single file.bin"}));
 
       // While it runs: the box instead of the terminal, the menu for a transfer.
-      ASSERT_TRUE(PumpUntil([] { return krm.currentName == "single file.bin" && krmFile.bytesMoved > 20000; }, 60000));
+      // (The box shows the counts within a moment of their change.)
+      ASSERT_TRUE(PumpUntil(
+          [] { return krm.currentName == "single file.bin" && krmFile.bytesMoved > 20000 && !Look().percent.empty(); },
+          60000));
       View during = Look();
       EXPECT_TRUE(during.box);
       EXPECT_FALSE(during.screenVisible);
@@ -111,7 +114,6 @@ TEST_F(SendWindows, ChooseThreeFilesAndSendThem) {
       EXPECT_EQ(during.label, "Sending file:");
       EXPECT_EQ(during.file, "single file.bin");
       EXPECT_EQ(during.savedAs, "single file.bin");
-      EXPECT_NE(during.percent, "");
       ExpectMenuForTransfer(true);
       Shot(shell.hwndMain, "kermit_status_box");
 
