@@ -27,16 +27,33 @@ std::map<int, std::unique_ptr<Watch>>& watches() {
   static std::map<int, std::unique_ptr<Watch>> w;
   return w;
 }
-std::map<int, QTimer*>& timers() {
-  static std::map<int, QTimer*> t;
+// A Qt timer with the callback of the timer it serves now. Stopped ones are
+// kept for the next timer, connected once: a program that restarts a timer
+// with every packet would otherwise post a deferred delete each time (and
+// every posted event wakes the event loop once more) and make a connection.
+struct PooledTimer {
+  QTimer timer;
+  int id = 0;  // 0: free
+  std::function<void()> cb;
+};
+std::map<int, PooledTimer*>& timers() {
+  static std::map<int, PooledTimer*> t;
   return t;
 }
-// Stopped timers kept for the next one: a program that restarts a timer
-// with every packet would otherwise post a deferred delete each time, and
-// every posted event wakes the event loop once more.
-std::vector<QTimer*>& spareTimers() {
-  static std::vector<QTimer*> v;
+std::vector<PooledTimer*>& spareTimers() {
+  static std::vector<PooledTimer*> v;
   return v;
+}
+
+void expire(PooledTimer* p) {
+  if (p->id == 0) return;
+  timers().erase(p->id);
+  p->id = 0;
+  std::function<void()> cb = std::move(p->cb);
+  p->cb = nullptr;
+  noteActivity();
+  cb();
+  spareTimers().push_back(p);  // only now: its signal was still running
 }
 int nextId = 1;
 unsigned long activity = 0;
@@ -97,36 +114,32 @@ void removeWatch(int id) {
 int addTimer(int ms, std::function<void()> cb) {
   plat::qt::ensureApp();
   int id = nextId++;
-  QTimer* t;
+  PooledTimer* p;
   if (spareTimers().empty()) {
-    t = new QTimer();
-    t->setSingleShot(true);
-    t->setTimerType(Qt::PreciseTimer);
+    p = new PooledTimer();
+    p->timer.setSingleShot(true);
+    p->timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&p->timer, &QTimer::timeout, [p] { expire(p); });
   } else {
-    t = spareTimers().back();
+    p = spareTimers().back();
     spareTimers().pop_back();
-    QObject::disconnect(t, &QTimer::timeout, nullptr, nullptr);
   }
-  QObject::connect(t, &QTimer::timeout, [id, t, cb = std::move(cb)] {
-    auto it = timers().find(id);
-    if (it == timers().end()) return;
-    timers().erase(it);
-    noteActivity();
-    cb();
-    // Only now free for another timer: this connection is still running.
-    spareTimers().push_back(t);
-  });
-  timers()[id] = t;
-  t->start(ms < 0 ? 0 : ms);
+  p->id = id;
+  p->cb = std::move(cb);
+  timers()[id] = p;
+  p->timer.start(ms < 0 ? 0 : ms);
   return id;
 }
 
 void cancelTimer(int id) {
   auto it = timers().find(id);
   if (it == timers().end()) return;
-  it->second->stop();
-  spareTimers().push_back(it->second);
+  PooledTimer* p = it->second;
   timers().erase(it);
+  p->timer.stop();
+  p->id = 0;
+  p->cb = nullptr;
+  spareTimers().push_back(p);
 }
 
 void noteActivity() { ++activity; }

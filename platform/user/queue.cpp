@@ -65,7 +65,9 @@ void pumpNative() {
 }
 
 Window* findPaint(Window* w, HWND filter) {
-  if (!w->destroying && reallyVisible(w) && w->redraw && !w->update.empty() &&
+  // The update region first: it is almost always empty, and visibility
+  // walks the parents.
+  if (!w->update.empty() && !w->destroying && w->redraw && reallyVisible(w) &&
       (!filter || w->handle == filter))
     return w;
   for (Window* c : w->children)
