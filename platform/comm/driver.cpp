@@ -11,23 +11,36 @@ namespace plat::comm {
 
 // ---- Ring --------------------------------------------------------------
 
+// Where the byte `offset` places after the oldest one lives (offset below
+// the capacity).
+size_t Ring::at(size_t offset) const {
+  size_t i = head_ + offset;
+  return i < buf_.size() ? i : i - buf_.size();
+}
+
 bool Ring::push(uint8_t b) {
   if (count_ == buf_.size()) return false;
-  buf_[(head_ + count_) % buf_.size()] = b;
+  buf_[at(count_)] = b;
   ++count_;
   return true;
 }
 
+// Whole pieces at a time: at most two copies, either side of the wrap.
 size_t Ring::pushSome(const uint8_t* p, size_t n) {
   n = std::min(n, room());
-  for (size_t i = 0; i < n; ++i) buf_[(head_ + count_ + i) % buf_.size()] = p[i];
+  size_t tail = at(count_);
+  size_t first = std::min(n, buf_.size() - tail);
+  std::memcpy(buf_.data() + tail, p, first);
+  std::memcpy(buf_.data(), p + first, n - first);
   count_ += n;
   return n;
 }
 
 size_t Ring::pop(uint8_t* p, size_t n) {
   n = std::min(n, count_);
-  for (size_t i = 0; i < n; ++i) p[i] = buf_[(head_ + i) % buf_.size()];
+  size_t first = std::min(n, buf_.size() - head_);
+  std::memcpy(p, buf_.data() + head_, first);
+  std::memcpy(p + first, buf_.data(), n - first);
   drop(n);
   return n;
 }
@@ -39,7 +52,7 @@ const uint8_t* Ring::front(size_t& len) const {
 
 void Ring::drop(size_t n) {
   n = std::min(n, count_);
-  head_ = (head_ + n) % buf_.size();
+  head_ = at(n == buf_.size() ? 0 : n);
   count_ -= n;
   if (count_ == 0) head_ = 0;
 }
@@ -304,14 +317,29 @@ void Port::pullInput() {
   }
 }
 
+// Whether `b` means more than a byte to queue: the peer's XON or XOFF, a
+// NUL that is thrown away.
+bool Port::special(uint8_t b) const {
+  return (dcb_.fOutX && (b == static_cast<uint8_t>(dcb_.XoffChar) || b == static_cast<uint8_t>(dcb_.XonChar))) ||
+         (b == 0 && dcb_.fNull);
+}
+
 void Port::receive(const uint8_t* p, size_t n) {
   bool marked = target_->marksErrors();
+  if (!marked) {
+    // Runs of plain bytes go into the queue whole.
+    size_t i = 0;
+    while (i < n) {
+      size_t run = i;
+      while (run < n && !special(p[run])) ++run;
+      if (rx_.pushSome(p + i, run - i) < run - i) error_ |= CE_RXOVER;
+      if (run < n) deliver(p[run]);
+      i = run + 1;
+    }
+    return;
+  }
   for (size_t i = 0; i < n; ++i) {
     uint8_t b = p[i];
-    if (!marked) {
-      deliver(b);
-      continue;
-    }
     switch (marks_.feed(b, b)) {
       case ErrorMarkDecoder::None:
         break;

@@ -29,6 +29,7 @@ class Ring {
   void clear() { head_ = count_ = 0; }
 
  private:
+  size_t at(size_t offset) const;
   std::vector<uint8_t> buf_;
   size_t head_ = 0, count_ = 0;
 };
@@ -76,6 +77,7 @@ class Port {
   int writeFrom(const uint8_t* p, size_t len, size_t& done);
   void receive(const uint8_t* p, size_t n);
   void deliver(uint8_t b);
+  bool special(uint8_t b) const;
   // Bytes reach the driver in bursts (a whole packet at once from a
   // pseudo-terminal), not one by one as from a UART, so a burst that the
   // program has had no chance to read yet says nothing about whether it

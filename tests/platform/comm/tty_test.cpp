@@ -175,6 +175,31 @@ TEST_F(DeviceTest, WrittenBytesSurviveAnImmediateClose) {
   close(held);
 }
 
+// The driver's queues: bytes keep their order across the wrap, and what
+// does not fit is refused, not overwritten.
+TEST(Ring, KeepsOrderAcrossTheWrapAndRefusesWhatDoesNotFit) {
+  plat::comm::Ring r(5);
+  auto take = [&](size_t n) {
+    uint8_t buf[16];
+    size_t got = r.pop(buf, n);
+    return std::string(reinterpret_cast<char*>(buf), got);
+  };
+  auto put = [&](const std::string& s) { return r.pushSome(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
+  EXPECT_EQ(put("123"), 3u);
+  EXPECT_EQ(take(2), "12");
+  EXPECT_EQ(put("abcdef"), 4u);  // wraps; "ef" does not fit
+  EXPECT_FALSE(r.push('x'));
+  size_t len = 0;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.front(len)), 3), "3ab");
+  EXPECT_EQ(len, 3u);  // the piece up to the wrap
+  EXPECT_EQ(take(16), "3abcd");
+  EXPECT_TRUE(r.empty());
+  EXPECT_EQ(put("vwxyz"), 5u);
+  r.drop(5);
+  EXPECT_TRUE(r.push('q'));
+  EXPECT_EQ(take(16), "q");
+}
+
 TEST(ErrorMarks, KernelMarksAreUndone) {
   using D = plat::comm::ErrorMarkDecoder;
   struct Case {
