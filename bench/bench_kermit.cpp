@@ -16,9 +16,10 @@
 // start-up (gkermit waits about a second before its first packet) nor its
 // way out counts. Every transfer must end with identical files. Each line
 // also gives each program's processor seconds and its mean time to answer a
-// packet, from the last byte the relay gave it to the first of its answer. The unpaced line, which shares the machine with whatever else runs,
-// is measured in ROUNDS interleaved rounds and summed up by medians; the
-// paced line, bound by its pace, once.
+// packet, from the last byte the relay gave it to the first of its answer.
+// The unpaced line, which shares the machine with whatever else runs, is
+// measured in ROUNDS interleaved rounds and summed up by medians; the paced
+// line, bound by its pace, once.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
