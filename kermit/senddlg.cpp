@@ -12,6 +12,7 @@
 #include "kermit/krm.h"
 #include "plat/kernel.h"
 #include "plat/user.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ constexpr UINT kDirsOnly = DDL_EXCLUSIVE | DDL_DIRECTORY | DDL_DRIVES;
 std::string PatternText(HWND hDlg) {
   char text[kPatternLength + 1];
   GetDlgItemText(hDlg, IDC_KRMSEND_PATTERN, text, sizeof text);
-  return text;
-}
-
-std::string ItemText(HWND hDlg, int id) {
-  HWND item = GetDlgItem(hDlg, id);
-  std::string text(static_cast<size_t>(GetWindowTextLength(item)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowText(item, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -125,12 +119,12 @@ void OnSelect(HWND hDlg) {
   if (typed.empty()) {
     SelectAllFiles(hDlg, FALSE);
   } else {
-    std::string before = ItemText(hDlg, IDC_KRMSEND_PATH);
+    std::string before = DialogItemText(hDlg, IDC_KRMSEND_PATH);
     std::string pattern = typed;
     SetListsRedraw(hDlg, FALSE);
     if (List(hDlg, pattern, IDC_KRMSEND_FILES, kFilesOnly, true)) {
       SetDlgItemText(hDlg, IDC_KRMSEND_PATTERN, pattern.c_str());
-      if (ItemText(hDlg, IDC_KRMSEND_PATH) != before) {
+      if (DialogItemText(hDlg, IDC_KRMSEND_PATH) != before) {
         SelectAllFiles(hDlg, FALSE);
         List(hDlg, pattern, IDC_KRMSEND_DIRS, kDirsOnly, false);
       } else {

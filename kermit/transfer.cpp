@@ -65,7 +65,7 @@ void KrmSetSendList(std::vector<std::string> names) {
 // test or a tool) and is sent as it is.
 int KrmChooseSendFiles(HWND owner) {
   if (!krm.sendList.empty()) return static_cast<int>(krm.sendList.size());
-  int chosen = DialogBox(krmShell.hInst, MAKEINTRESOURCE(IDD_KRMSEND), owner, KRMSENDFILEPROC);
+  int chosen = RunDialog(owner, KRMSENDFILEPROC, IDD_KRMSEND);
   if (chosen <= 0) krm.sendList.clear();
   return chosen > 0 ? static_cast<int>(krm.sendList.size()) : 0;
 }

@@ -3,6 +3,7 @@
 // layer fill its fields (status.cpp); its one button opens the cancel dialog.
 #include "kermit/krm.h"
 #include "plat/user.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void ShowDirection(HWND hDlg) {
 // The transfer stands still while the cancel dialog is open: the pump that
 // feeds the engine does not run inside a modal dialog.
 void RunCancelDialog(HWND hDlg) {
-  DialogBox(krmShell.hInst, MAKEINTRESOURCE(IDD_KRMCANCEL), hDlg, KRMCANCELBOXPROC);
+  RunDialog(hDlg, KRMCANCELBOXPROC, IDD_KRMCANCEL);
   if (IsWindow(hDlg)) SetFocus(GetDlgItem(hDlg, IDCANCEL));
 }
 

@@ -112,13 +112,6 @@ std::string OfferedName() {
   return name;
 }
 
-std::string FieldText(HWND hDlg, int id) {
-  HWND field = GetDlgItem(hDlg, id);
-  std::string text(static_cast<size_t>(GetWindowTextLength(field)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowText(field, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 void InitLogDialog(HWND hDlg) {
   // As much as the field can hold: a path is never cut to a fixed length.
   SendDlgItemMessage(hDlg, IDC_LOG_NAME, EM_LIMITTEXT, 0, 0);
@@ -145,7 +138,7 @@ UINT AskAppend(HWND hDlg) {
 // so for an existing file the question is always asked. A name that is too
 // long for a path is refused by the opening, never cut.
 BOOL OpenLogFromDialog(HWND hDlg) {
-  std::string name = FieldText(hDlg, IDC_LOG_NAME);
+  std::string name = DialogItemText(hDlg, IDC_LOG_NAME);
   OFSTRUCT of;
   UINT mode = OF_CREATE | OF_WRITE;
   if (OpenFile(name.c_str(), &of, OF_EXIST | OF_WRITE) == 1) {

@@ -41,6 +41,13 @@ int MessageBoxId(HWND hwndOwner, int stringId, UINT style) {
   return MessageBox(hwndOwner, text, shell.productName, style);
 }
 
+std::string DialogItemText(HWND hDlg, int id) {
+  HWND item = GetDlgItem(hDlg, id);
+  std::string text(static_cast<size_t>(GetWindowTextLength(item)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowText(item, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 int RunDialog(HWND hwndOwner, DLGPROC dialogProc, int templateNumber) {
   DLGPROC proc = static_cast<DLGPROC>(MakeProcInstance(dialogProc, shell.hInst));
   int result = DialogBox(shell.hInst, MAKEINTRESOURCE(templateNumber), hwndOwner, proc);

@@ -3,6 +3,8 @@
 // share (colours, caret, column switch, message boxes, dialogs).
 #pragma once
 
+#include <string>
+
 #include "plat/comm.h"
 #include "plat/gdi.h"
 #include "plat/kernel.h"
@@ -103,3 +105,5 @@ void SetScreenColumns(int columns);
 // string numbered by its 16-bit two's complement), caption productName.
 int MessageBoxId(HWND hwndOwner, int stringId, UINT style);
 int RunDialog(HWND hwndOwner, DLGPROC dialogProc, int templateNumber);
+// The whole text of a dialog item, however long.
+std::string DialogItemText(HWND hDlg, int id);
