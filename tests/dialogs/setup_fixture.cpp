@@ -23,6 +23,7 @@
 #include "screen/screen.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "support/child.h"
 
 namespace plat {
 struct Window;
@@ -76,15 +77,10 @@ QWidget* WidgetOf(HWND hwnd) { return plat::qt::widgetOf(plat::fromHandle(hwnd))
 }  // namespace
 
 void SetupTest::InProgram(const std::string& tarvek, const std::function<void()>& script, const std::string& ports) {
-  fflush(stdout);
-  fflush(stderr);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
+  testsupport::RunInChild([&] {
     alarm(60);  // a hung program fails the test instead of hanging it
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tarvek-dlg-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) _exit(1);
-    dir_ = tmpl;
+    dir_ = testsupport::MakeTempDir("tarvek-dlg");
+    if (dir_.empty()) return;
     setenv("TARVEK_WININI", (dir_ + "/WIN.INI").c_str(), 1);
     com1_ = std::make_unique<Pty>();
     com2_ = std::make_unique<Pty>();
@@ -107,14 +103,7 @@ void SetupTest::InProgram(const std::string& tarvek, const std::function<void()>
     com1_.reset();
     com2_.reset();
     std::filesystem::remove_all(dir_);
-    fflush(stdout);
-    fflush(stderr);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the program died from signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "failures in the program's process";
+  });
 }
 
 namespace {
