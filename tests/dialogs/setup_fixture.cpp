@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <strings.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
