@@ -91,6 +91,11 @@ void CutShort() {
   krmRx.state = kComplete;
 }
 
+void Complete() {
+  Verify();
+  krmRx.state = kComplete;
+}
+
 void StartPacket() {
   krmRx.eolOwed = FALSE;
   krmRx.dataCount = krmRx.checkCount = 0;
@@ -158,8 +163,7 @@ bool TakeByte(BYTE b) {
       }
       // The byte after the check (normally the end-of-line) completes it;
       // the mark of the next packet (its end-of-line was lost) is left to it.
-      Verify();
-      p.state = kComplete;
+      Complete();
       if (b == krmLink.rMark && b != krmLink.rEol) return false;
       break;
     case kComplete:
@@ -260,8 +264,7 @@ BYTE KrmReadPacket() {
   // timeout, and a slow line a character's time with every packet. The
   // end-of-line that follows is passed over as any byte between packets.
   if (p.state == kCheck && p.checkCount == p.chkLen) {
-    Verify();
-    p.state = kComplete;
+    Complete();
     p.eolOwed = TRUE;
   }
   if (p.state != kComplete) return '$';

@@ -102,20 +102,21 @@ void KrmStartTransfer() {
 void KrmEndTransfer(int statusId) {
   Finish();
   if (krmSettings.bell) MessageBeep(0);
-  char text[KRM_DECODED + 1];
+  std::string text;
   if (statusId) {
-    KrmLoadStatus(statusId, text, sizeof text);
+    char loaded[KRM_DECODED + 1];
+    KrmLoadStatus(statusId, loaded, sizeof loaded);
+    text = loaded;
   } else {
-    std::string said = KrmReceivedText();
-    std::strcpy(text, said.c_str());
+    text = KrmReceivedText().c_str();  // up to a NUL in the peer's text
     // The peer's error packet gave no reason (or none that decodes): the
     // box must still say that the transfer failed.
-    if (text[0] == 0) std::strcpy(text, kPeerErrorWithoutText);
+    if (text.empty()) text = kPeerErrorWithoutText;
   }
   char caption[16];
   KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
   KrmShowStatusCounts();
-  MessageBox(GetFocus(), text, caption, MB_OK | MB_ICONINFORMATION);
+  MessageBox(GetFocus(), text.c_str(), caption, MB_OK | MB_ICONINFORMATION);
   // The box kept the final counts in view while the message was up.
   KrmCloseStatusBox();
 }
