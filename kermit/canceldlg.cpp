@@ -40,11 +40,7 @@ BOOL KRMCANCELBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
           EndDialog(hDlg, 0);
           return TRUE;
         default:
-          if (wParam >= kFirst && wParam <= kLast) {
-            CheckRadioButton(hDlg, kFirst, kLast, static_cast<int>(wParam));
-            return TRUE;
-          }
-          return FALSE;
+          return FALSE;  // the radio buttons check themselves
       }
     default:
       return FALSE;
