@@ -52,9 +52,8 @@ const uint8_t* Ring::front(size_t& len) const {
 
 void Ring::drop(size_t n) {
   n = std::min(n, count_);
-  head_ = at(n == buf_.size() ? 0 : n);
   count_ -= n;
-  if (count_ == 0) head_ = 0;
+  head_ = count_ == 0 ? 0 : at(n);
 }
 
 // ---- ErrorMarkDecoder ----------------------------------------------------

@@ -80,6 +80,16 @@ bool ended(long pid) {
   return p != std::string::npos && p + 2 < line.size() && (line[p + 2] == 'Z' || line[p + 2] == 'X');
 }
 
+// The device's path with symbolic links resolved (as given when it cannot be).
+std::string resolved(const std::string& device) {
+  std::string path = device;
+  if (char* real = ::realpath(device.c_str(), nullptr)) {
+    path = real;
+    ::free(real);
+  }
+  return path;
+}
+
 bool before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
@@ -88,11 +98,7 @@ bool before(const timespec& a, const timespec& b) {
 // while the program that had it open may well still run; a lock older than
 // the pseudo-terminal itself was made for an earlier one of that number.
 bool madeForAnEarlierDevice(const std::string& device, const struct stat& lock) {
-  std::string path = device;
-  if (char* real = ::realpath(device.c_str(), nullptr)) {
-    path = real;
-    ::free(real);
-  }
+  std::string path = resolved(device);
   struct stat dev {};
   return path.rfind("/dev/pts/", 0) == 0 && ::stat(path.c_str(), &dev) == 0 &&
          before(lock.st_mtim, dev.st_ctim);
@@ -112,11 +118,7 @@ Owner judge(const std::string& path, const std::string& device) {
 }  // namespace
 
 std::string lockPathFor(const std::string& device) {
-  std::string path = device;
-  if (char* real = ::realpath(device.c_str(), nullptr)) {
-    path = real;
-    ::free(real);
-  }
+  std::string path = resolved(device);
   std::string name;
   if (path.rfind("/dev/", 0) == 0)
     name = path.substr(5);
