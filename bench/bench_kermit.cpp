@@ -20,7 +20,6 @@
 // The unpaced line, which shares the machine with whatever else runs, is
 // measured in ROUNDS interleaved rounds and summed up by medians; the paced
 // line, bound by its pace, once.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -41,6 +40,7 @@
 
 #include "kermit/kermit.h"
 #include "kermit/krm.h"
+#include "faulty_line.h"
 #include "plat/testing.h"
 #include "plat/user.h"
 #include "shell/shell.h"
@@ -51,81 +51,22 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-
-std::string RelayProgram() {
-  if (const char* env = getenv("TARVEK_RELAY")) return env;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-  return (self.parent_path() / "kermit_relay").string();
-}
-
-struct Relay {
-  pid_t pid = -1;
-  std::string a, b;
-  int counts = -1;  // the relay's standard error, read once it has ended
-};
-
 // When each way of the line carried its first and last byte (relay seconds;
-// negative: nothing), and each end's mean time to answer (microseconds).
+// negative: nothing), and each end's mean time to answer (microseconds), as
+// the relay's last lines say.
 struct LineTimes {
   double abFirst = -1, abLast = -1, baFirst = -1, baLast = -1;
   double answerA = -1, answerB = -1;
 };
 
-Relay StartRelay(long baud) {
-  Relay r;
-  int out[2], err[2];
-  if (pipe(out) != 0) return r;
-  if (pipe(err) != 0) {
-    close(out[0]);
-    close(out[1]);
-    return r;
-  }
-  std::string program = RelayProgram(), rate = std::to_string(baud);
-  r.pid = fork();
-  if (r.pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(out[1]);
-    close(err[0]);
-    close(err[1]);
-    execl(program.c_str(), program.c_str(), "--baud", rate.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  r.counts = err[0];
-  FILE* in = fdopen(out[0], "r");
-  char line[256];
-  // The relay prints its two paths and then nothing: stop reading at the second.
-  while (in && (r.a.empty() || r.b.empty()) && fgets(line, sizeof line, in)) {
-    std::string s(line);
-    s.erase(s.find_last_not_of("\r\n") + 1);
-    if (s.rfind("A=", 0) == 0) r.a = s.substr(2);
-    if (s.rfind("B=", 0) == 0) r.b = s.substr(2);
-  }
-  if (in) fclose(in);
-  return r;
-}
-
-// Ends the relay and reads its line times.
-LineTimes StopRelay(Relay& r) {
-  if (r.pid > 0) {
-    kill(r.pid, SIGTERM);
-    waitpid(r.pid, nullptr, 0);
-  }
-  r.pid = -1;
+LineTimes ReadLineTimes(const std::string& report) {
   LineTimes t;
-  if (r.counts < 0) return t;
-  FILE* in = fdopen(r.counts, "r");
-  char line[256];
   unsigned long long n = 0;
-  while (in && fgets(line, sizeof line, in)) {
-    std::sscanf(line, "times A->B %lf %lf; B->A %lf %lf", &t.abFirst, &t.abLast, &t.baFirst, &t.baLast);
-    std::sscanf(line, "answers A %lf %llu; B %lf %llu", &t.answerA, &n, &t.answerB, &n);
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    std::sscanf(line.c_str(), "times A->B %lf %lf; B->A %lf %lf", &t.abFirst, &t.abLast, &t.baFirst, &t.baLast);
+    std::sscanf(line.c_str(), "answers A %lf %llu; B %lf %llu", &t.answerA, &n, &t.answerB, &n);
   }
-  if (in) fclose(in);
-  r.counts = -1;
   return t;
 }
 
@@ -207,8 +148,7 @@ void Script(HWND, UINT, UINT id, DWORD) {
 }
 
 pid_t StartTarvek(const std::string& dir, const std::string& device, int cmd, int* from) {
-  std::ofstream(dir + "/WIN.INI") << "[ports]\nCOM1=" << device
-                                  << "\n[Kermit]\nBlockCheck=3\nsMaxpktlen=94\nrMaxpktlen=94\n";
+  std::ofstream(dir + "/WIN.INI") << krmtest::DeviceProfile(device, "BlockCheck=3\nsMaxpktlen=94\nrMaxpktlen=94\n");
   int fds[2];
   if (pipe(fds) != 0) return -1;
   fflush(stdout);
@@ -291,8 +231,8 @@ double Measure(Who who, long baud, const std::string& data) {
   std::filesystem::create_directory(from);
   std::filesystem::create_directory(to);
   std::ofstream(from + "/data.bin", std::ios::binary) << data;
-  Relay relay = StartRelay(baud);
-  if (relay.a.empty()) return -1;
+  krmtest::Relay relay;
+  if (!relay.Start({"--baud", std::to_string(baud)})) return -1;
   // Generous: a quarter of the paced line's rate, and a minute.
   double limit = 60 + static_cast<double>(data.size()) / 300;
   double seconds = -1;
@@ -320,7 +260,7 @@ double Measure(Who who, long baud, const std::string& data) {
     ok = WaitFor(tarvek, limit) && ok;
     ok = Peer(WaitFor(sender, 30, &cpuSender)) && ok;
   }
-  LineTimes line = StopRelay(relay);
+  LineTimes line = ReadLineTimes(relay.Stop());
   answerA = line.answerA;
   answerB = line.answerB;
   // The sender is on A when Tarvek sends, on B otherwise.
