@@ -198,8 +198,6 @@ TEST_F(SendTest, TheEchoOfAnExtraTransmissionIsPassedOver) {
   EXPECT_EQ(TakeFile(f), "x");
 }
 
-// The Send-Init is acknowledged only by the reply that carries the peer's
-// parameters: a NAK for packet 1 makes it go again.
 // The receiver repeats its last acknowledgement on a timeout too: one that
 // crossed the file header on the line has the header sent again, so the
 // header arrives twice and is answered twice. The second answer is an echo
@@ -224,6 +222,8 @@ TEST_F(SendTest, AnEchoAfterARepeatedAcknowledgementIsPassedOver) {
   EXPECT_EQ(krm.totalRetries, 2);
 }
 
+// The Send-Init is acknowledged only by the reply that carries the peer's
+// parameters: a NAK for packet 1 makes it go again.
 TEST_F(SendTest, ANakForPacketOneRepeatsTheSendInit) {
   Init();
   WriteFile("s.txt", "x");

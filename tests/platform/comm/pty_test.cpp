@@ -113,9 +113,6 @@ TEST_F(PtyTest, SendsXoffAtTheLimitAndXonWhenDrained) {
   for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], i % 2 ? '\x11' : '\x13') << "at " << i;
 }
 
-// A burst that crosses the Xoff point (a whole packet arriving at once) is
-// the program's to read: no XOFF while it keeps up. A host that sends again
-// while the queue still holds that much is stopped.
 // Closing hangs the terminal up, which throws away what the host has not
 // read: the last words written (a Kermit error packet) must reach it first.
 TEST_F(PtyTest, TheLastBytesWrittenReachTheHostBeforeTheClose) {
@@ -128,6 +125,9 @@ TEST_F(PtyTest, TheLastBytesWrittenReachTheHostBeforeTheClose) {
   EXPECT_TRUE(pumpUntil([&] { return fileText(out) == "goodbye"; })) << "got \"" << fileText(out) << "\"";
 }
 
+// A burst that crosses the Xoff point (a whole packet arriving at once) is
+// the program's to read: no XOFF while it keeps up. A host that sends again
+// while the queue still holds that much is stopped.
 TEST_F(PtyTest, XoffOnlyWhenTheProgramFallsBehind) {
   struct Case {
     const char* name;
