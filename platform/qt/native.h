@@ -1,6 +1,8 @@
 // The widgets behind platform windows.
 #pragma once
 
+#include "plat/types.h"
+
 class QWidget;
 
 namespace plat {
@@ -15,6 +17,9 @@ namespace plat::qt {
 // predefined control its native control widget. Children of `w` are child
 // widgets of this one. Null when `w` has no native widget.
 QWidget* widgetOf(plat::Window* w);
+
+// The same for a window handle (tests drive controls through their widgets).
+QWidget* widgetOfHandle(HWND hwnd);
 
 // The outer top-level widget of `w`'s top-level window (the one that has the
 // title, the menu bar and the scroll bars): use it as the parent of

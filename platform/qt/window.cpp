@@ -47,6 +47,8 @@ QWidget* widgetOf(plat::Window* w) {
   return d ? d->widget : nullptr;
 }
 
+QWidget* widgetOfHandle(HWND hwnd) { return widgetOf(plat::fromHandle(hwnd)); }
+
 QWidget* frameWidgetOf(plat::Window* w) {
   plat::Window* top = plat::topLevelOf(w);
   NativeData* d = nativeOf(top);

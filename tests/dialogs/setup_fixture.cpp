@@ -24,11 +24,6 @@
 #include "shell/shell.h"
 #include "support/child.h"
 
-namespace plat {
-struct Window;
-Window* fromHandle(HWND hwnd);
-}  // namespace plat
-
 namespace setuptest {
 
 int SetupTest::iniChanges = 0;
@@ -70,8 +65,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
     text.replace(at, from.size(), to);
   return text;
 }
-
-QWidget* WidgetOf(HWND hwnd) { return plat::qt::widgetOf(plat::fromHandle(hwnd)); }
 
 }  // namespace
 
@@ -143,7 +136,7 @@ void SetupTest::Click(HWND dialog, int id) {
 }
 
 void SetupTest::Type(HWND dialog, int id, const std::string& text) {
-  QWidget* w = WidgetOf(GetDlgItem(dialog, id));
+  QWidget* w = plat::qt::widgetOfHandle(GetDlgItem(dialog, id));
   ASSERT_NE(w, nullptr) << "no control " << id;
   QTest::keyClicks(w, QString::fromLatin1(text.c_str()));
 }
@@ -152,7 +145,7 @@ namespace {
 std::set<int> ButtonsWhere(HWND dialog, const std::function<bool(HWND, int)>& test) {
   std::set<int> out;
   for (int id = 1; id < 200; ++id)
-    if (HWND c = GetDlgItem(dialog, id); c && qobject_cast<QAbstractButton*>(WidgetOf(c)) && test(c, id))
+    if (HWND c = GetDlgItem(dialog, id); c && qobject_cast<QAbstractButton*>(plat::qt::widgetOfHandle(c)) && test(c, id))
       out.insert(id);
   return out;
 }

@@ -22,11 +22,6 @@
 #include "platform/qt/native.h"
 #include "shell/shell.h"
 
-namespace plat {
-struct Window;
-Window* fromHandle(HWND hwnd);
-}  // namespace plat
-
 namespace {
 
 int kermitIniChanges = 0;  // WM_WININICHANGE naming [Kermit]
@@ -55,7 +50,7 @@ std::vector<int> Settings() {
           s.sPadChar,   s.rPadChar,   s.sEol,     s.rEol,     s.sQuote,    s.rQuote};
 }
 
-QWidget* WidgetOf(HWND dialog, int id) { return plat::qt::widgetOf(plat::fromHandle(GetDlgItem(dialog, id))); }
+QWidget* WidgetOf(HWND dialog, int id) { return plat::qt::widgetOfHandle(GetDlgItem(dialog, id)); }
 
 void Click(HWND dialog, int id) { plat::testing::ClickControl(GetDlgItem(dialog, id)); }
 

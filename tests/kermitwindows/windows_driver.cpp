@@ -18,24 +18,7 @@
 #include "platform/qt/native.h"
 #include "shell/shell.h"
 
-namespace plat {
-Window* fromHandle(HWND hwnd);
-}
-
 namespace krmwin {
-
-namespace {
-
-QWidget* WidgetOf(HWND hwnd) { return plat::qt::widgetOf(plat::fromHandle(hwnd)); }
-
-std::string WindowText(HWND hwnd) {
-  if (!hwnd) return "";
-  std::string text(static_cast<size_t>(GetWindowTextLength(hwnd)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowText(hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-}  // namespace
 
 View Look() {
   View v;
@@ -74,7 +57,7 @@ void Click(HWND dialog, int id) {
 }
 
 void TypeAndEnter(HWND dialog, int id, const std::string& text) {
-  auto* edit = qobject_cast<QLineEdit*>(WidgetOf(GetDlgItem(dialog, id)));
+  auto* edit = qobject_cast<QLineEdit*>(plat::qt::widgetOfHandle(GetDlgItem(dialog, id)));
   ASSERT_NE(edit, nullptr);
   edit->setFocus();
   edit->selectAll();
@@ -84,7 +67,7 @@ void TypeAndEnter(HWND dialog, int id, const std::string& text) {
 }
 
 void ClickEntry(HWND dialog, int id, const std::string& entry, Qt::KeyboardModifiers modifiers, bool twice) {
-  auto* list = qobject_cast<QListWidget*>(WidgetOf(GetDlgItem(dialog, id)));
+  auto* list = qobject_cast<QListWidget*>(plat::qt::widgetOfHandle(GetDlgItem(dialog, id)));
   ASSERT_NE(list, nullptr);
   std::vector<std::string> entries = Entries(dialog, id);
   int row = -1;
@@ -115,7 +98,7 @@ std::vector<std::string> Chosen(HWND dialog, int id) {
   return out;
 }
 
-std::string Text(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
+std::string Text(HWND dialog, int id) { return DialogItemText(dialog, id); }
 
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
 
@@ -140,9 +123,9 @@ void KermitWindowsTest::WatchBoxes() {
 
 const Seen* KermitWindowsTest::ClosingMessage(int ms) {
   size_t before = kermitBoxes_.size();
-  PumpUntil([&] { return kermitBoxes_.size() > before; }, ms);
-  for (auto it = seen_.rbegin(); it != seen_.rend(); ++it)
-    if (kermitBoxes_.size() > before && it->caption == "Kermit" && (it->type & 0xF) != MB_YESNO) return &*it;
+  if (PumpUntil([&] { return kermitBoxes_.size() > before; }, ms))
+    for (auto it = seen_.rbegin(); it != seen_.rend(); ++it)
+      if (it->caption == "Kermit" && (it->type & 0xF) != MB_YESNO) return &*it;
   ADD_FAILURE() << "no closing message";
   return nullptr;
 }

@@ -13,10 +13,6 @@
 #include "screen/screen.h"
 #include "shell/shell.h"
 
-namespace plat {
-Window* fromHandle(HWND hwnd);
-}
-
 namespace screendlg {
 
 void ScreenDialogTest::RunProgram(const std::string& tarvek, const std::function<void(e2e::Pty&)>& script) {
@@ -47,7 +43,7 @@ int RunDriven(DLGPROC proc, int templateNumber, const std::function<void(HWND)>&
   return result;
 }
 
-QWidget* WidgetOf(HWND hwnd) { return plat::qt::widgetOf(plat::fromHandle(hwnd)); }
+QWidget* WidgetOf(HWND hwnd) { return plat::qt::widgetOfHandle(hwnd); }
 
 void Click(HWND dialog, int id) { plat::testing::ClickControl(GetDlgItem(dialog, id)); }
 
