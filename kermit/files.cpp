@@ -106,10 +106,9 @@ int KrmOpenSend() {
   KrmSetStatusNumber(KRMF_BYTES, 0);
   KrmSetStatusNumber(KRMF_PERCENT, 0);
 
-  krm.maxData = static_cast<INT16>(krmLink.sMaxl - krmLink.chkLen - 2);
   // The peer is told the name alone, never where the file lives here.
   BYTE field[KRM_MAXDATA + 1];
-  int n = KrmEncodeText(field, WithoutDirectory(krm.currentName), krm.maxData);
+  int n = KrmEncodeText(field, WithoutDirectory(krm.currentName), KrmDataCapacity());
   KrmAdvance();
   int r = KrmSendPacket('F', krm.seq, n, field);
   if (r < 0) {
@@ -122,7 +121,7 @@ int KrmOpenSend() {
 int KrmSendData() {
   BYTE field[KRM_MAXDATA + 1];
   BYTE chunk[kReadSize];
-  int room = krm.maxData, filled = 0, got = 0;
+  int room = KrmDataCapacity(), filled = 0, got = 0;
   INT16 leftOver = 0;
   while (leftOver == 0 && filled < room) {
     got = ReadSome(chunk);

@@ -117,6 +117,12 @@ struct KRMLINK {
 };
 extern KRMLINK krmLink;
 
+// The longest data field the peer takes in one packet with the check in use.
+inline int KrmDataCapacity() {
+  int n = krmLink.sMaxl - krmLink.chkLen - 2;
+  return n < KRM_MAXDATA ? n : KRM_MAXDATA;
+}
+
 // The one received packet and the reader's state.
 struct KRMPACKET {
   BYTE type;        // the TYPE byte, or 'Q' (bad check), 'T' (timeout), 'E' (own error)
@@ -237,7 +243,6 @@ struct KRMENGINE {
   std::vector<std::string> sendList;
   size_t nextName;  // the next entry of sendList to send
   std::string currentName;
-  INT16 maxData;  // capacity of the data fields this side sends
   // Sending: retransmissions of the packet outstanding that may have crossed
   // it on the line (made on a timeout or on a repeated acknowledgement), and
   // second answers still due to those of the packet acknowledged last.

@@ -93,7 +93,6 @@ void KrmStartTransfer() {
   krm.totalRetries = 0;
   krm.cancel = 0;
   krm.nextName = 0;
-  krm.maxData = static_cast<INT16>(krmLink.sMaxl - 5);
   krm.active = TRUE;
   KrmMenuState(TRUE);
   KrmFlushLine(TRUE);
@@ -125,7 +124,7 @@ void KrmSendError(int statusId) {
   char text[80];
   KrmLoadStatus(statusId, text, sizeof text);
   BYTE field[KRM_MAXDATA + 1];
-  int n = KrmEncodeText(field, text, krm.maxData);
+  int n = KrmEncodeText(field, text, KrmDataCapacity());
   KrmSendPacket('E', krm.seq, n, field);
 }
 
