@@ -147,11 +147,11 @@ struct KRMSENT {
 extern KRMSENT krmSent;
 
 // What the packet layer needs of the shell: the main window, the receive
-// buffer and its cursor, the port, and the count at the start of the pass.
+// buffer's cursor (the engine reads the buffer only through it), the port,
+// and the count at the start of the pass.
 struct KRMSHELL {
   HWND hwndMain;
   HINSTANCE hInst;
-  BYTE* rxBuffer;
   INPUTCURSOR* rxCursor;
   INT16* commId;
   INT16 passCount;  // rxCursor->count when the engine pass began

@@ -129,10 +129,9 @@ void KrmWriteSettings(const UINT* keyIds, int count) {
   SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(section));
 }
 
-BOOL KrmInit(HWND hwndMain, BYTE* rxBuffer, INPUTCURSOR* rxCursor, INT16* commId) {
+BOOL KrmInit(HWND hwndMain, BYTE* /*rxBuffer: read through rxCursor*/, INPUTCURSOR* rxCursor, INT16* commId) {
   krmShell.hwndMain = hwndMain;
   krmShell.hInst = shell.hInst ? shell.hInst : GetProgramInstance();
-  krmShell.rxBuffer = rxBuffer;
   krmShell.rxCursor = rxCursor;
   krmShell.commId = commId;
   BOOL menuMade = AttachMenu(hwndMain);
