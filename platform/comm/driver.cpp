@@ -130,6 +130,7 @@ Port::Port(int cid, std::string name, std::unique_ptr<Target> target, UINT inQue
   dcb_ = defaultState(cid, inQueue);
   target_->initialState(dcb_);
   target_->program(dcb_);
+  noteSpecials();
   watch_ = plat::loop::addWatch(target_->fd(), plat::loop::Readable,
                                 [this](unsigned events) { service(events); });
   events_ = plat::loop::Readable;
@@ -172,6 +173,7 @@ int Port::setState(const DCB& dcb) {
   DCB old = dcb_;
   dcb_ = dcb;
   dcb_.Id = static_cast<BYTE>(cid_);
+  noteSpecials();
   if (gone_) return 0;
   bool marked = target_->marksErrors();
   target_->program(dcb_);
@@ -316,11 +318,13 @@ void Port::pullInput() {
   }
 }
 
-// Whether `b` means more than a byte to queue: the peer's XON or XOFF, a
-// NUL that is thrown away.
-bool Port::special(uint8_t b) const {
-  return (dcb_.fOutX && (b == static_cast<uint8_t>(dcb_.XoffChar) || b == static_cast<uint8_t>(dcb_.XonChar))) ||
-         (b == 0 && dcb_.fNull);
+void Port::noteSpecials() {
+  std::fill(std::begin(special_), std::end(special_), false);
+  if (dcb_.fOutX) {
+    special_[static_cast<uint8_t>(dcb_.XoffChar)] = true;
+    special_[static_cast<uint8_t>(dcb_.XonChar)] = true;
+  }
+  if (dcb_.fNull) special_[0] = true;
 }
 
 void Port::receive(const uint8_t* p, size_t n) {
@@ -330,7 +334,7 @@ void Port::receive(const uint8_t* p, size_t n) {
     size_t i = 0;
     while (i < n) {
       size_t run = i;
-      while (run < n && !special(p[run])) ++run;
+      while (run < n && !special_[p[run]]) ++run;
       if (rx_.pushSome(p + i, run - i) < run - i) error_ |= CE_RXOVER;
       if (run < n) deliver(p[run]);
       i = run + 1;

@@ -77,7 +77,7 @@ class Port {
   int writeFrom(const uint8_t* p, size_t len, size_t& done);
   void receive(const uint8_t* p, size_t n);
   void deliver(uint8_t b);
-  bool special(uint8_t b) const;
+  void noteSpecials();
   // Bytes reach the driver in bursts (a whole packet at once from a
   // pseudo-terminal), not one by one as from a UART, so a burst that the
   // program has had no chance to read yet says nothing about whether it
@@ -95,6 +95,9 @@ class Port {
   std::string name_;
   std::unique_ptr<Target> target_;
   DCB dcb_{};
+  // Which received bytes mean more than a byte to queue (the peer's XON or
+  // XOFF, a NUL that is thrown away), made from dcb_ whenever it changes.
+  bool special_[256] = {};
   Ring rx_, tx_;
   std::string immediate_;  // our XON/XOFF and TransmitCommChar, ahead of tx_
   ErrorMarkDecoder marks_;

@@ -79,6 +79,12 @@ std::vector<Window*> topLevelWindows();
 Window* topLevelOf(Window* w);
 // Whether the window and all its ancestors are visible.
 bool reallyVisible(const Window* w);
+// Counts the changes that may give a window something to paint: an update
+// region grew, a window was shown, redrawing was switched back on. The
+// queue looks for a window to paint only when this moved since a search
+// found none (a polling program asks many thousand times a second).
+extern unsigned long paintChanges;
+inline void notePaintChange() { ++paintChanges; }
 // Position of a child window's client origin in its top-level window's
 // client coordinates.
 POINT originInTopLevel(const Window* w);

@@ -54,6 +54,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return static_cast<LRESULT>(w->text.size());
     case WM_SETREDRAW:
       w->redraw = wParam != 0;
+      notePaintChange();
       return 0;
     default:
       return 0;

@@ -56,6 +56,7 @@ void offsetUpdate(Window* w, const RECT& area, int dx, int dy) {
   inside.offset(dx, dy);
   inside.clipTo(area);
   for (const RECT& r : inside.rects()) w->update.add(r);
+  notePaintChange();
 }
 
 }  // namespace
@@ -96,6 +97,7 @@ void InvalidateRect(HWND hwnd, const RECT* rc, BOOL withErase) {
   if (gdi::recording()) recordInvalidate(w, rc ? *rc : client, withErase != 0);
   if (rectEmpty(r)) return;
   w->update.add(r);
+  notePaintChange();
   if (withErase) w->erasePending = true;
 }
 
@@ -155,4 +157,5 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   uncovered.subtract(moved);
   for (const RECT& r : uncovered.rects()) w->update.add(r);
   if (!uncovered.empty()) w->erasePending = true;
+  notePaintChange();
 }

@@ -23,6 +23,8 @@ DWORD serial = 0;
 unsigned long lastIdleActivity = ~0ul;
 std::chrono::steady_clock::time_point lastNativePass;
 bool waiting = false;  // inside the idle wait: a post must wake the loop
+// The paint changes counted when a search found no window to paint.
+unsigned long nothingToPaintAt = ~0ul;
 
 void wakeIfWaiting() {
   if (waiting) loop::wake();
@@ -96,12 +98,14 @@ bool takeFromQueue(MSG* msg, HWND filter, UINT lo, UINT hi, bool remove) {
     if (remove) quitPending = false;
     return true;
   }
-  if (inRange(WM_PAINT, lo, hi)) {
+  if (inRange(WM_PAINT, lo, hi) && paintChanges != nothingToPaintAt) {
     for (Window* t : topLevelWindows())
       if (Window* p = findPaint(t, filter)) {
         *msg = MSG{p->handle, WM_PAINT, 0, 0, ++serial, {0, 0}};
         return true;  // WM_PAINT stays until the window is validated
       }
+    // Only a search of all windows shows that none has anything to paint.
+    if (!filter) nothingToPaintAt = paintChanges;
   }
   if (inRange(WM_TIMER, lo, hi)) {
     MSG t;

@@ -47,7 +47,10 @@ void showTopLevel(Window* w, int cmd) {
       w->visible = true;
       break;
   }
-  if (w->visible != wasVisible) SendMessage(w->handle, WM_SHOWWINDOW, w->visible, 0);
+  if (w->visible != wasVisible) {
+    notePaintChange();
+    SendMessage(w->handle, WM_SHOWWINDOW, w->visible, 0);
+  }
   backend::applyShowState(w, cmd);
   // The first showing reports the size, as the original does, so that the
   // program lays out its children from its size handling.

@@ -67,6 +67,8 @@ Window* topLevelOf(Window* w) {
   return w;
 }
 
+unsigned long paintChanges = 0;
+
 bool reallyVisible(const Window* w) {
   for (; w; w = w->parent)
     if (!w->visible) return false;
@@ -269,6 +271,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     bool show = cmd != SW_HIDE;
     if (show != w->visible) {
       w->visible = show;
+      notePaintChange();
       backend::applyVisible(w);
       if (show)
         InvalidateRect(hwnd, nullptr, TRUE);

@@ -140,4 +140,44 @@ TEST_F(QueueTest, DataThatCameWithAWakingMessageIsNotWaitedOn) {
   plat::loop::cancelTimer(guard);
 }
 
+// A timer set again, or killed and set again, runs out at its new time
+// only: neither earlier (when it was due before) nor later (when it is due
+// sooner now); a killed timer never runs out.
+TEST_F(QueueTest, ATimerSetAgainRunsOutAtItsNewTimeOnly) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  struct Case {
+    const char* what;
+    UINT first;  // set first, for this long
+    bool kill;   // killed after 20 ms
+    UINT again;  // then set again for this long (0: not)
+    long atLeast, below;
+  } cases[] = {
+      {"set again for later", 60, false, 200, 195, 1500},
+      {"killed, set again for later", 60, true, 200, 195, 1500},
+      {"set again for sooner", 400, false, 40, 35, 300},
+      {"killed", 60, true, 0, 0, 0},
+  };
+  UINT id = 20;  // a timer of its own for each case
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seen.clear();
+    ++id;
+    SetTimer(hwnd, id, c.first, nullptr);
+    plat::testing::RunLoopUntil([] { return false; }, 20);
+    if (c.kill) EXPECT_TRUE(KillTimer(hwnd, id));
+    auto set = Clock::now();
+    if (c.again) SetTimer(hwnd, id, c.again, nullptr);
+    bool ran = plat::testing::RunLoopUntil([] { return !seen.empty(); }, c.again ? 2000 : 300);
+    long after = ms(Clock::now() - set);
+    if (!c.again) {
+      EXPECT_FALSE(ran) << "a killed timer ran out";
+      continue;
+    }
+    ASSERT_TRUE(ran);
+    EXPECT_GE(after, c.atLeast);
+    EXPECT_LT(after, c.below);
+  }
+}
+
 }  // namespace
