@@ -1,6 +1,8 @@
 // The three block checks of a packet. Each covers LEN, SEQ, TYPE and the
 // data as they stand on the wire; the MARK, the check itself and the EOL are
 // not covered.
+#include <array>
+
 #include "kermit/krm.h"
 
 UINT16 KrmSum12(const BYTE* p, int n) {
@@ -10,16 +12,25 @@ UINT16 KrmSum12(const BYTE* p, int n) {
 }
 
 // CRC-16/KERMIT: the CCITT polynomial taken least significant bit first
-// (0x8408), starting at 0, no final inversion; four bits at a time.
+// (0x8408), starting at 0, no final inversion; a byte at a time.
+namespace {
+
+constexpr std::array<UINT16, 256> CrcTable() {
+  std::array<UINT16, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned c = b;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0x8408 : c >> 1;
+    t[b] = static_cast<UINT16>(c);
+  }
+  return t;
+}
+constexpr std::array<UINT16, 256> kCrcTable = CrcTable();
+
+}  // namespace
+
 UINT16 KrmCrc16(const BYTE* p, int n) {
   unsigned c = 0;
-  for (int i = 0; i < n; ++i) {
-    unsigned b = p[i];
-    unsigned q = (c ^ b) & 15;
-    c = (c >> 4) ^ (q * 4225);
-    q = (c ^ (b >> 4)) & 15;
-    c = (c >> 4) ^ (q * 4225);
-  }
+  for (int i = 0; i < n; ++i) c = (c >> 8) ^ kCrcTable[(c ^ p[i]) & 0xFF];
   return static_cast<UINT16>(c);
 }
 

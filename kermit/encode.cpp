@@ -69,16 +69,24 @@ int KrmEncode(BYTE* out, const BYTE* src, int capacity, INT16* remaining) {
 // A field may end inside an element (a prefix without the byte it governs):
 // that broken element is dropped and nothing beyond the field is read.
 int KrmDecode(BYTE* out, const BYTE* src, INT16* remaining) {
-  const KRMLINK& L = krmLink;
+  // The prefixes in locals (-1: not in use): every byte written through
+  // `out` could otherwise be the link's and have them read again.
+  const int rept = krmLink.reptOn ? krmLink.rRept : -1;
+  const int qbin = krmLink.qbinOn ? krmLink.rQbin : -1;
+  const int quote = krmLink.rQuote;
   int n = 0, left = *remaining;
   while (left > 0 && n < KRM_DECODED) {
     const BYTE* start = src;
     int startLeft = left;
     BYTE a = *src++;
     --left;
+    if (a != rept && a != qbin && a != quote) {
+      out[n++] = a;
+      continue;
+    }
     int count = 1;
     BYTE high = 0;
-    if (L.reptOn && a == L.rRept) {
+    if (a == rept) {
       if (left == 0) break;
       count = KrmUnChar(*src);
       if (count > KRM_DECODED - n) {  // left whole for the next call
@@ -91,13 +99,13 @@ int KrmDecode(BYTE* out, const BYTE* src, INT16* remaining) {
       a = *src++;
       --left;
     }
-    if (L.qbinOn && a == L.rQbin) {
+    if (a == qbin) {
       if (left == 0) break;
       a = *src++;
       --left;
       high = 128;
     }
-    if (a == L.rQuote) {
+    if (a == quote) {
       if (left == 0) break;
       a = *src++;
       --left;

@@ -1,6 +1,7 @@
 // Packets on the wire: building and writing one (with padding), writing the
 // last one again, and the incremental reader that assembles a received
 // packet from whatever bytes have arrived, over as many passes as it takes.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -174,6 +175,27 @@ bool TakeByte(BYTE b) {
   return true;
 }
 
+// The data bytes that follow in this pass, as many at once as are plain
+// (neither an end-of-line nor a mark, which TakeByte handles); how many.
+int TakeDataRun() {
+  KRMPACKET& p = krmRx;
+  if (p.state != kData || p.dataCount >= p.length) return 0;
+  INPUTCURSOR* rx = krmShell.rxCursor;
+  const BYTE* at = &rx->next[krmShell.passCount - rx->count];
+  const BYTE eol = krmLink.rEol, mark = krmLink.rMark;
+  int want = std::min<int>(rx->count, p.length - p.dataCount);
+  int k = 0;
+  while (k < want && at[k] != eol && at[k] != mark) ++k;
+  std::memcpy(p.data + p.dataCount, at, static_cast<size_t>(k));
+  p.dataCount = static_cast<INT16>(p.dataCount + k);
+  rx->count = static_cast<INT16>(rx->count - k);
+  if (p.dataCount == p.length) {
+    p.data[p.dataCount] = 0;
+    p.state = kCheck;
+  }
+  return k;
+}
+
 }  // namespace
 
 void KrmPassOverLateEol() {
@@ -254,6 +276,7 @@ BYTE KrmReadPacket() {
   }
   INPUTCURSOR* rx = krmShell.rxCursor;
   while (rx && rx->count > 0) {
+    if (TakeDataRun() > 0) continue;
     bool wasComplete = p.state == kComplete;
     if (!TakeByte(PeekInput())) break;
     Consume();
