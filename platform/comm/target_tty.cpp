@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,7 +39,8 @@ constexpr int kDrainMs = 500;
 
 class TtyTarget final : public Target {
  public:
-  TtyTarget(int fd, std::string lock, const termios& saved) : lock_(std::move(lock)), saved_(saved) {
+  TtyTarget(int fd, std::string lock, const termios& saved, bool holdsOutput)
+      : lock_(std::move(lock)), saved_(saved), holdsOutput_(holdsOutput) {
     fd_ = fd;
   }
 
@@ -109,7 +111,7 @@ class TtyTarget final : public Target {
 
   unsigned pendingOutput() const override {
     int n = 0;
-    if (fd_ < 0 || ioctl(fd_, TIOCOUTQ, &n) != 0 || n < 0) return 0;
+    if (fd_ < 0 || !holdsOutput_ || ioctl(fd_, TIOCOUTQ, &n) != 0 || n < 0) return 0;
     return static_cast<unsigned>(n);
   }
 
@@ -118,8 +120,15 @@ class TtyTarget final : public Target {
  private:
   std::string lock_;
   termios saved_;
+  // A pseudo-terminal's slave hands what is written to its master at once
+  // and always reports an empty output queue: it is not asked after every
+  // packet (a system call on the way from one packet to the next).
+  bool holdsOutput_;
   bool marks_ = false;
 };
+
+// Unix98 pseudo-terminal slaves (/dev/pts/N) have majors 136 to 143.
+bool isPtySlave(dev_t dev) { return major(dev) >= 136 && major(dev) <= 143; }
 
 int openErrorCode(int e) {
   switch (e) {
@@ -161,7 +170,7 @@ std::unique_ptr<Target> openTty(const std::string& path, int& err) {
     err = IE_HARDWARE;
     return nullptr;
   }
-  return std::make_unique<TtyTarget>(fd, std::move(lock), saved);
+  return std::make_unique<TtyTarget>(fd, std::move(lock), saved, !isPtySlave(st.st_rdev));
 }
 
 }  // namespace plat::comm
