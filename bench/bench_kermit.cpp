@@ -5,7 +5,7 @@
 // compare with: the ratio is Tarvek's rate over gkermit's own.
 //
 //   bench_kermit [UNPACED_BYTES [PACED_BYTES [ROUNDS]]]   (defaults 1048576,
-//                65536 and 3; the paced line moves about 1300 B/s, so a paced
+//                65536 and 7; the paced line moves about 1300 B/s, so a paced
 //                megabyte takes some 13 minutes a direction)
 //
 // Tarvek runs whole, offscreen, in a child process of its own with a WIN.INI
@@ -21,6 +21,7 @@
 // measured in ROUNDS interleaved rounds and summed up by medians; the paced
 // line, bound by its pace, once.
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <stdlib.h>
@@ -48,6 +49,36 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The processor each part of a transfer runs on (-1: wherever the
+// scheduler puts it): see PlaceOnProcessors.
+int relayCpu = -1, senderCpu = -1, receiverCpu = -1;
+
+// With four processors or more, the relay, the sending and the receiving
+// end run on three processors of their own, the same ones in every
+// transfer: where the scheduler puts them (and moves them) changes a
+// transfer's time by a quarter from run to run, which would swamp the
+// difference between the two programs. TARVEK_BENCH_PIN=R,S,T names the
+// three processors; TARVEK_BENCH_PIN=0 leaves them to the scheduler.
+void PlaceOnProcessors() {
+  const char* pin = getenv("TARVEK_BENCH_PIN");
+  if (pin && std::strcmp(pin, "0") == 0) return;
+  if (pin && std::sscanf(pin, "%d,%d,%d", &relayCpu, &senderCpu, &receiverCpu) == 3) return;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 4) return;
+  int* roles[] = {&relayCpu, &senderCpu, &receiverCpu};
+  int next = 0, seen = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && next < 3; ++cpu)
+    if (CPU_ISSET(cpu, &set) && seen++ > 0) *roles[next++] = cpu;  // the first is left to the rest
+}
+
+void Pin(pid_t pid, int cpu) {
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(pid, sizeof set, &set);
+}
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
@@ -233,6 +264,7 @@ double Measure(Who who, long baud, const std::string& data) {
   std::ofstream(from + "/data.bin", std::ios::binary) << data;
   krmtest::Relay relay;
   if (!relay.Start({"--baud", std::to_string(baud)})) return -1;
+  Pin(relay.pid, relayCpu);
   // Generous: a quarter of the paced line's rate, and a minute.
   double limit = 60 + static_cast<double>(data.size()) / 300;
   double seconds = -1;
@@ -240,22 +272,28 @@ double Measure(Who who, long baud, const std::string& data) {
   int report = -1;
   if (who == kGkermitToGkermit) {
     pid_t receiver = StartGkermit(to, relay.a, "-r");
+    Pin(receiver, receiverCpu);
     pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
+    Pin(sender, senderCpu);
     ok = WaitFor(sender, limit, &cpuSender);
     ok = WaitFor(receiver, 30, &cpuReceiver) && ok;
   } else if (who == kTarvekSends) {
     pid_t receiver = StartGkermit(to, relay.b, "-r");
+    Pin(receiver, receiverCpu);
     pid_t tarvek = StartTarvek(from, relay.a, KRM_SEND, &report);
+    Pin(tarvek, senderCpu);
     ok = AwaitStart(report, 30);
     ok = ok && ReportedSeconds(report, limit, &cpuTarvek) >= 0;
     ok = WaitFor(tarvek, limit) && ok;
     ok = Peer(WaitFor(receiver, 30, &cpuReceiver)) && ok;
   } else {
     pid_t tarvek = StartTarvek(to, relay.a, KRM_RECEIVE, &report);
+    Pin(tarvek, receiverCpu);
     // The sender starts once Tarvek listens: a Send-Init sent earlier would
     // be flushed at the transfer's start and cost gkermit's timeout.
     ok = AwaitStart(report, 30);
     pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
+    Pin(sender, senderCpu);
     ok = ok && ReportedSeconds(report, limit, &cpuTarvek) >= 0;
     ok = WaitFor(tarvek, limit) && ok;
     ok = Peer(WaitFor(sender, 30, &cpuSender)) && ok;
@@ -337,10 +375,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   signal(SIGPIPE, SIG_IGN);
+  PlaceOnProcessors();
   size_t unpaced = argc > 1 ? static_cast<size_t>(atol(argv[1])) : 1u << 20;
   size_t paced = argc > 2 ? static_cast<size_t>(atol(argv[2])) : 65536;
-  int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+  int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 7;
   std::printf("bench_kermit: random binary data, block check 3 on Tarvek's side, 94-byte packets\n");
+  if (relayCpu >= 0)
+    std::printf("processors: relay %d, sender %d, receiver %d\n", relayCpu, senderCpu, receiverCpu);
   Line("(a) unpaced", 0, unpaced, rounds);
   Line("(b) 19200 baud", 19200, paced, 1);
   return 0;
