@@ -87,6 +87,9 @@ void KrmSetStatusNumber(int field, DWORD value) {
       c.pending = TRUE;
     }
   if (countsDue || !krmShell.hwndMain) return;
+  // Without the box only the minimised window shows a count: no timer
+  // wakes the program for nothing (the counts wait, pending).
+  if (!KrmStatusBox() && !IsIconic(krmShell.hwndMain)) return;
   countsDue = SetTimer(krmShell.hwndMain, IDT_KRMCOUNTS, kCountsMs, ShowCounts) != 0;
   if (!countsDue) KrmShowStatusCounts();  // no timer to be had: show them now
 }
