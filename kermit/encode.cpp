@@ -120,10 +120,9 @@ int KrmDecode(BYTE* out, const BYTE* src, INT16* remaining) {
   return n;
 }
 
-int KrmEncodeText(BYTE* field, const std::string& text, int capacity) {
+int KrmEncodeText(BYTE* field, const std::string& text) {
   INT16 left = static_cast<INT16>(text.size() > 255 ? 255 : text.size());
-  return KrmEncode(field, reinterpret_cast<const BYTE*>(text.data()), capacity < KRM_MAXDATA ? capacity : KRM_MAXDATA,
-                   &left);
+  return KrmEncode(field, reinterpret_cast<const BYTE*>(text.data()), KrmDataCapacity(), &left);
 }
 
 std::string KrmReceivedText() {

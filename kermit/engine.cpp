@@ -144,7 +144,7 @@ Result HeaderReceived() {  // 10
   if (!KrmOpenReceive()) return Fail(KRMS_OPEN);
   // The stored name, within what the peer accepts in one packet.
   BYTE field[KRM_MAXDATA + 1];
-  int n = KrmEncodeText(field, krm.currentName, KrmDataCapacity());
+  int n = KrmEncodeText(field, krm.currentName);
   Acknowledge(field, n);
   krm.state = 3;
   return kContinue;

@@ -108,7 +108,7 @@ int KrmOpenSend() {
 
   // The peer is told the name alone, never where the file lives here.
   BYTE field[KRM_MAXDATA + 1];
-  int n = KrmEncodeText(field, WithoutDirectory(krm.currentName), KrmDataCapacity());
+  int n = KrmEncodeText(field, WithoutDirectory(krm.currentName));
   KrmAdvance();
   int r = KrmSendPacket('F', krm.seq, n, field);
   if (r < 0) {

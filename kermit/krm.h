@@ -171,10 +171,9 @@ BOOL KrmCheckMatches(int type, const BYTE* bytes, int n, const BYTE* check);
 // ---- Data fields (encode.cpp) -----------------------------------------------------------
 int KrmEncode(BYTE* out, const BYTE* src, int capacity, INT16* remaining);
 int KrmDecode(BYTE* out, const BYTE* src, INT16* remaining);
-// A text (a file name, an error message) as one data field of at most
-// `capacity` bytes (and KRM_MAXDATA); what does not fit is left out. The
-// field's length.
-int KrmEncodeText(BYTE* field, const std::string& text, int capacity);
+// A text (a file name, an error message) as one data field, as much of it
+// as the peer takes in one packet (KrmDataCapacity); the field's length.
+int KrmEncodeText(BYTE* field, const std::string& text);
 // The data of the packet just read, decoded (as much as one field holds).
 std::string KrmReceivedText();
 

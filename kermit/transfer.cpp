@@ -124,7 +124,7 @@ void KrmSendError(int statusId) {
   char text[80];
   KrmLoadStatus(statusId, text, sizeof text);
   BYTE field[KRM_MAXDATA + 1];
-  int n = KrmEncodeText(field, text, KrmDataCapacity());
+  int n = KrmEncodeText(field, text);
   KrmSendPacket('E', krm.seq, n, field);
 }
 
