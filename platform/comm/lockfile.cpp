@@ -14,6 +14,7 @@
 #include <mutex>
 #include <map>
 
+#include "comm/target.h"
 #include "plat/comm.h"
 
 namespace plat::comm {
@@ -98,9 +99,8 @@ bool before(const timespec& a, const timespec& b) {
 // while the program that had it open may well still run; a lock older than
 // the pseudo-terminal itself was made for an earlier one of that number.
 bool madeForAnEarlierDevice(const std::string& device, const struct stat& lock) {
-  std::string path = resolved(device);
   struct stat dev {};
-  return path.rfind("/dev/pts/", 0) == 0 && ::stat(path.c_str(), &dev) == 0 &&
+  return ::stat(device.c_str(), &dev) == 0 && S_ISCHR(dev.st_mode) && isPtySlave(dev.st_rdev) &&
          before(lock.st_mtim, dev.st_ctim);
 }
 

@@ -60,4 +60,9 @@ std::unique_ptr<Target> openTcp(const std::string& host, const std::string& serv
 // True for the speeds a tty can be programmed with (110 .. 115200).
 bool isSupportedBaud(DWORD baud);
 
+// Whether a device number is a pseudo-terminal's slave (/dev/pts/N, majors
+// 136 to 143): its number is given again as soon as its master closes, and
+// it keeps no output queue of its own.
+bool isPtySlave(dev_t dev);
+
 }  // namespace plat::comm

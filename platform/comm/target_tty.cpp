@@ -127,9 +127,6 @@ class TtyTarget final : public Target {
   bool marks_ = false;
 };
 
-// Unix98 pseudo-terminal slaves (/dev/pts/N) have majors 136 to 143.
-bool isPtySlave(dev_t dev) { return major(dev) >= 136 && major(dev) <= 143; }
-
 int openErrorCode(int e) {
   switch (e) {
     case ENOENT: case ENOTDIR: case ENODEV: case ENXIO: case EIO: return IE_HARDWARE;
@@ -141,6 +138,8 @@ int openErrorCode(int e) {
 }  // namespace
 
 bool isSupportedBaud(DWORD baud) { return speedOf(baud) != nullptr; }
+
+bool isPtySlave(dev_t dev) { return major(dev) >= 136 && major(dev) <= 143; }
 
 std::unique_ptr<Target> openTty(const std::string& path, int& err) {
   struct stat st {};
