@@ -103,9 +103,10 @@ LineTimes ReadLineTimes(const std::string& report) {
 
 // gkermit with 94-byte packets, one at a time (no streaming: neither side of
 // a serial line would be offered it by Tarvek either).
-pid_t StartGkermit(const std::string& dir, const std::string& device, const std::string& options) {
+pid_t StartGkermit(const std::string& dir, const std::string& device, const std::string& options, int cpu) {
   pid_t pid = fork();
   if (pid == 0) {
+    Pin(0, cpu);
     std::string cmd = "cd '" + dir + "' && exec gkermit -q -i -P -S -e 94 " + options + " <" + device + " >" +
                       device + " 2>/dev/null";
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
@@ -178,7 +179,7 @@ void Script(HWND, UINT, UINT id, DWORD) {
   PostMessage(shell.hwndMain, WM_CLOSE, 0, 0);
 }
 
-pid_t StartTarvek(const std::string& dir, const std::string& device, int cmd, int* from) {
+pid_t StartTarvek(const std::string& dir, const std::string& device, int cmd, int* from, int cpu) {
   std::ofstream(dir + "/WIN.INI") << krmtest::DeviceProfile(device, "BlockCheck=3\nsMaxpktlen=94\nrMaxpktlen=94\n");
   int fds[2];
   if (pipe(fds) != 0) return -1;
@@ -190,6 +191,7 @@ pid_t StartTarvek(const std::string& dir, const std::string& device, int cmd, in
     return pid;
   }
   close(fds[0]);
+  Pin(0, cpu);  // before Qt makes threads of its own, which inherit it
   report = fds[1];
   std::filesystem::current_path(dir);
   setenv("TARVEK_WININI", (dir + "/WIN.INI").c_str(), 1);
@@ -271,29 +273,23 @@ double Measure(Who who, long baud, const std::string& data) {
   bool ok = false;
   int report = -1;
   if (who == kGkermitToGkermit) {
-    pid_t receiver = StartGkermit(to, relay.a, "-r");
-    Pin(receiver, receiverCpu);
-    pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
-    Pin(sender, senderCpu);
+    pid_t receiver = StartGkermit(to, relay.a, "-r", receiverCpu);
+    pid_t sender = StartGkermit(from, relay.b, "-s data.bin", senderCpu);
     ok = WaitFor(sender, limit, &cpuSender);
     ok = WaitFor(receiver, 30, &cpuReceiver) && ok;
   } else if (who == kTarvekSends) {
-    pid_t receiver = StartGkermit(to, relay.b, "-r");
-    Pin(receiver, receiverCpu);
-    pid_t tarvek = StartTarvek(from, relay.a, KRM_SEND, &report);
-    Pin(tarvek, senderCpu);
+    pid_t receiver = StartGkermit(to, relay.b, "-r", receiverCpu);
+    pid_t tarvek = StartTarvek(from, relay.a, KRM_SEND, &report, senderCpu);
     ok = AwaitStart(report, 30);
     ok = ok && ReportedSeconds(report, limit, &cpuTarvek) >= 0;
     ok = WaitFor(tarvek, limit) && ok;
     ok = Peer(WaitFor(receiver, 30, &cpuReceiver)) && ok;
   } else {
-    pid_t tarvek = StartTarvek(to, relay.a, KRM_RECEIVE, &report);
-    Pin(tarvek, receiverCpu);
+    pid_t tarvek = StartTarvek(to, relay.a, KRM_RECEIVE, &report, receiverCpu);
     // The sender starts once Tarvek listens: a Send-Init sent earlier would
     // be flushed at the transfer's start and cost gkermit's timeout.
     ok = AwaitStart(report, 30);
-    pid_t sender = StartGkermit(from, relay.b, "-s data.bin");
-    Pin(sender, senderCpu);
+    pid_t sender = StartGkermit(from, relay.b, "-s data.bin", senderCpu);
     ok = ok && ReportedSeconds(report, limit, &cpuTarvek) >= 0;
     ok = WaitFor(tarvek, limit) && ok;
     ok = Peer(WaitFor(sender, 30, &cpuSender)) && ok;
