@@ -33,7 +33,7 @@ std::map<std::pair<HWND, UINT>, Timer>& timers() {
 unsigned long expiries = 0;
 UINT nextFreeId = 0x7F00;
 
-void arm(std::pair<HWND, UINT> key);
+void arm(std::pair<HWND, UINT> key, Timer& t);
 
 // The native timer ran out: an expiry marks the timer pending and moves the
 // due time on by whole periods (missed periods are not made up). A timer
@@ -54,12 +54,11 @@ void nativeExpired(std::pair<HWND, UINT> key) {
     auto period = std::chrono::milliseconds(tm.period ? tm.period : 1);
     while (tm.due <= now) tm.due += period;
   }
-  arm(key);
+  arm(key, tm);
 }
 
 // Waits for the timer's due time.
-void arm(std::pair<HWND, UINT> key) {
-  Timer& t = timers()[key];
+void arm(std::pair<HWND, UINT> key, Timer& t) {
   auto wait = std::chrono::ceil<std::chrono::milliseconds>(t.due - Clock::now()).count();
   t.nativeDue = t.due;
   t.native = loop::addTimer(wait > 0 ? static_cast<int>(wait) : 0, [key] { nativeExpired(key); });
@@ -116,7 +115,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapseMs, TIMERPROC proc) {
   t.live = true;
   t.pending = false;
   t.due = due;
-  if (!keepNative) arm(key);
+  if (!keepNative) arm(key, t);
   return id;
 }
 
