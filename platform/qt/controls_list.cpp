@@ -124,12 +124,8 @@ LRESULT selectString(plat::Window* w, WPARAM start, LPARAM lParam) {
 
 // LB_DIR: the entries of a search pattern's directory, added as strings.
 LRESULT addDirectory(plat::Window* w, WPARAM attrs, LPARAM lParam) {
-  std::string text = stringArg(lParam);
-  std::replace(text.begin(), text.end(), '\\', '/');
-  size_t slash = text.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : text.substr(0, slash + 1);
-  std::string pattern = slash == std::string::npos ? text : text.substr(slash + 1);
-  if (pattern.empty()) pattern = "*.*";
+  std::string dir, pattern;
+  ctl::splitSearchText(stringArg(lParam), dir, pattern);
   LRESULT last = LB_ERR;
   for (const std::string& e : ctl::directoryEntries(dir, pattern, static_cast<UINT>(attrs)))
     last = addString(w, reinterpret_cast<LPARAM>(e.c_str()));

@@ -89,6 +89,10 @@ size_t sortedInsertPos(const std::vector<std::string>& items, const std::string&
 // -1 when there is none.
 int findString(const std::vector<std::string>& items, int start, const std::string& prefix, bool exact);
 
+// A search text split into its directory part (with its "/"; empty when
+// none) and its pattern ("*.*" when empty); a "\" counts as a "/".
+void splitSearchText(std::string text, std::string& dir, std::string& pattern);
+
 // The entries of a listing of directory `dir` (empty: the current one) for
 // `pattern`, as DlgDirList and LB_DIR add them: files, then "[..]", "[dir]".
 std::vector<std::string> directoryEntries(const std::string& dir, const std::string& pattern,

@@ -50,10 +50,7 @@ bool splitPattern(std::string text, std::string& dir, std::string& pattern) {
     pattern = "*.*";
     return true;
   }
-  size_t slash = text.rfind('/');
-  dir = slash == std::string::npos ? "" : text.substr(0, slash + 1);
-  pattern = slash == std::string::npos ? text : text.substr(slash + 1);
-  if (pattern.empty()) pattern = "*.*";
+  splitSearchText(text, dir, pattern);
   if (!hasWildcard(pattern)) return false;
   return dir.empty() || isDirectory(dir);
 }
@@ -83,6 +80,14 @@ std::string currentDirectory() {
 }
 
 }  // namespace
+
+void splitSearchText(std::string text, std::string& dir, std::string& pattern) {
+  std::replace(text.begin(), text.end(), '\\', '/');
+  size_t slash = text.rfind('/');
+  dir = slash == std::string::npos ? "" : text.substr(0, slash + 1);
+  pattern = slash == std::string::npos ? text : text.substr(slash + 1);
+  if (pattern.empty()) pattern = "*.*";
+}
 
 // Files match the pattern; directories are all listed, whatever the
 // pattern, so that the user can always move on. Only regular files are
