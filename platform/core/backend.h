@@ -39,6 +39,10 @@ bool keyToggled(int vk);
 // character the key makes (Windows-1252), or -1; TranslateMessage turns it
 // into WM_CHAR.
 void keyEvent(Window* top, UINT msg, int vk, LPARAM lParam, int ch);
+// A character that no key message carries (what an input method composed,
+// a dead key's accent that did not combine): queued as WM_CHAR for the
+// focus window.
+void charEvent(Window* top, int ch);
 // The client area of a top-level window got a new size.
 void clientResized(Window* top, int width, int height, int sizeType);
 void clientMoved(Window* top, int x, int y);

@@ -10,6 +10,7 @@
 #include "core/keyboard.h"
 #include "plat/testing.h"
 #include "qt/charset.h"
+#include "qt/deadkeys.h"
 #include "qt/native.h"
 #include "qt/window.h"
 
@@ -55,10 +56,62 @@ const KeyMap kPad[] = {
     {Qt::Key_Slash, 0x6F},    {Qt::Key_Enter, 0x0D},  {Qt::Key_Clear, 0x0C},
 };
 
+// Keys whose character has no virtual key of its own (the shifted digits, ß,
+// the umlauts, dead keys, letters of other alphabets) are named by their
+// place on the keyboard, as the US layout names that place. X and Wayland
+// number the places as the kernel's input layer does, plus 8.
+const KeyMap kPlaces[] = {
+    {10, '1'},  {11, '2'},  {12, '3'},  {13, '4'},  {14, '5'},  {15, '6'},  {16, '7'},
+    {17, '8'},  {18, '9'},  {19, '0'},  {20, 0xBD}, {21, 0xBB}, {24, 'Q'},  {25, 'W'},
+    {26, 'E'},  {27, 'R'},  {28, 'T'},  {29, 'Y'},  {30, 'U'},  {31, 'I'},  {32, 'O'},
+    {33, 'P'},  {34, 0xDB}, {35, 0xDD}, {38, 'A'},  {39, 'S'},  {40, 'D'},  {41, 'F'},
+    {42, 'G'},  {43, 'H'},  {44, 'J'},  {45, 'K'},  {46, 'L'},  {47, 0xBA}, {48, 0xDE},
+    {49, 0xC0}, {51, 0xDC}, {52, 'Z'},  {53, 'X'},  {54, 'C'},  {55, 'V'},  {56, 'B'},
+    {57, 'N'},  {58, 'M'},  {59, 0xBC}, {60, 0xBE}, {61, 0xBF}, {94, 0xE2},
+};
+// The virtual key of a character whose key's place is not known.
+constexpr int kVkPacket = 0xE7;
+
+// What Ctrl makes of a key, by the key's character, as a VT100 keyboard
+// makes it (letters come before this table).
+const KeyMap kControl[] = {
+    {Qt::Key_At, 0x00},          {Qt::Key_2, 0x00},          {Qt::Key_Space, 0x00},
+    {Qt::Key_BracketLeft, 0x1B}, {Qt::Key_Backslash, 0x1C},  {Qt::Key_BracketRight, 0x1D},
+    {Qt::Key_AsciiCircum, 0x1E}, {Qt::Key_6, 0x1E},          {Qt::Key_Underscore, 0x1F},
+    {Qt::Key_Minus, 0x1F},       {Qt::Key_Slash, 0x1F},      {Qt::Key_Question, 0x7F},
+};
+
+const KeyMap kModifierKeys[] = {
+    {Qt::Key_Shift, 0}, {Qt::Key_Control, 0}, {Qt::Key_Alt, 0},      {Qt::Key_AltGr, 0},
+    {Qt::Key_Meta, 0},  {Qt::Key_Super_L, 0}, {Qt::Key_Super_R, 0},  {Qt::Key_CapsLock, 0},
+    {Qt::Key_NumLock, 0}, {Qt::Key_ScrollLock, 0}, {Qt::Key_Hyper_L, 0},   {Qt::Key_Hyper_R, 0},
+};
+
+bool inTable(const KeyMap* table, size_t n, int key) {
+  for (size_t i = 0; i < n; ++i)
+    if (table[i].qt == key) return true;
+  return false;
+}
+
 int lookup(const KeyMap* table, size_t n, int key) {
   for (size_t i = 0; i < n; ++i)
     if (table[i].qt == key) return table[i].vk;
   return 0;
+}
+
+// X and Wayland give the keyboard's modifier state (X's masks) and X key
+// codes with every key event; other platforms give neither.
+bool xkbPlatform() {
+  static const bool xkb = QGuiApplication::platformName() == "xcb" ||
+                          QGuiApplication::platformName().startsWith("wayland");
+  return xkb;
+}
+constexpr quint32 kLockMask = 0x02, kNumLockMask = 0x10;  // Lock, Mod2
+
+int placeOf(const QKeyEvent* e) {
+  if (!xkbPlatform()) return kVkPacket;
+  int vk = lookup(kPlaces, std::size(kPlaces), static_cast<int>(e->nativeScanCode()));
+  return vk ? vk : kVkPacket;
 }
 
 int virtualKey(const QKeyEvent* e) {
@@ -70,36 +123,53 @@ int virtualKey(const QKeyEvent* e) {
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return key;
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;
-  return lookup(kMain, std::size(kMain), key);
+  if (int vk = lookup(kMain, std::size(kMain), key)) return vk;
+  if (!e->text().isEmpty() || isDeadKey(key)) return placeOf(e);
+  return 0;
 }
 
-// The character a key makes, as Windows makes it: Ctrl with a letter gives
-// the control character, Ctrl+Backspace DEL, Delete nothing.
-int characterOf(const QKeyEvent* e, int vk) {
+// The character a key types, as Windows makes it: Ctrl with a letter or
+// with one of the keys of kControl gives the control character (and with
+// any other key nothing), Ctrl+Backspace DEL, Ctrl+Return LF, Delete
+// nothing; otherwise the key's text. Null for none.
+QChar typedChar(const QKeyEvent* e, int vk) {
   bool ctrl = e->modifiers() & Qt::ControlModifier;
   int key = e->key();
-  if (vk == 0x2E) return -1;                     // Delete
-  if (vk == 0x08) return ctrl ? 0x7F : 0x08;     // Backspace
-  if (vk == 0x09) return ctrl ? -1 : 0x09;       // Tab, Shift+Tab
-  if (vk == 0x0D) return ctrl ? 0x0A : 0x0D;     // Return, Enter
-  if (vk == 0x1B) return 0x1B;
+  switch (vk) {
+    case 0x2E: return {};                                  // Delete
+    case 0x08: return QChar(ctrl ? 0x7F : 0x08);           // Backspace
+    case 0x09: return ctrl ? QChar() : QChar(0x09);        // Tab, Shift+Tab
+    case 0x0D: return QChar(ctrl ? 0x0A : 0x0D);           // Return, Enter
+    case 0x1B: return QChar(0x1B);
+    default: break;
+  }
   if (ctrl) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key - Qt::Key_A + 1;
-    switch (key) {
-      case Qt::Key_BracketLeft: return 0x1B;
-      case Qt::Key_Backslash: return 0x1C;
-      case Qt::Key_BracketRight: return 0x1D;
-      case Qt::Key_AsciiCircum: case Qt::Key_6: return 0x1E;
-      case Qt::Key_Underscore: case Qt::Key_Minus: return 0x1F;
-      case Qt::Key_At: case Qt::Key_2: case Qt::Key_Space: return 0x00;
-      default: return -1;
-    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return QChar(key - Qt::Key_A + 1);
+    if (inTable(kControl, std::size(kControl), key)) return QChar(lookup(kControl, std::size(kControl), key));
+    return {};
   }
   QString t = e->text();
-  if (t.isEmpty()) return -1;
-  int b = byteOf(t.at(0));
-  if (b < 0x20 && b != -1) return -1;  // control text that the rules above did not make
-  return b;
+  if (t.isEmpty() || t.at(0).unicode() < 0x20) return {};  // control text the rules above did not make
+  return t.at(0);
+}
+
+// What a key press types, with a waiting dead key applied: none, one or two
+// characters.
+QString typedText(const QKeyEvent* e, int vk) {
+  int key = e->key();
+  if (isDeadKey(key)) return pressDeadKey(key);
+  QChar c = typedChar(e, vk);
+  bool printable = !c.isNull() && c.unicode() >= 0x20 && c.unicode() != 0x7F;
+  if (printable && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return applyDeadKey(c);
+  if (!inTable(kModifierKeys, std::size(kModifierKeys), key)) dropDeadKey();
+  return c.isNull() ? QString() : QString(c);
+}
+
+// The lock keys' state as it was before this key, where the event says it.
+void readLocks(const QKeyEvent* e) {
+  if (!xkbPlatform()) return;
+  numLock = e->nativeModifiers() & kNumLockMask;
+  capsLock = e->nativeModifiers() & kLockMask;
 }
 
 }  // namespace
@@ -109,12 +179,14 @@ void translateKey(plat::Window* top, QKeyEvent* e, bool press) {
   shiftDown = m & Qt::ShiftModifier;
   ctrlDown = m & Qt::ControlModifier;
   altDown = m & Qt::AltModifier;
-  if (QGuiApplication::platformName() == "xcb" && e->nativeModifiers() != 0)
-    numLock = (e->nativeModifiers() & 0x10) != 0;
+  readLocks(e);
   int vk = virtualKey(e);
-  if (!vk) return;
+  if (!vk) {
+    if (press && !inTable(kModifierKeys, std::size(kModifierKeys), e->key())) dropDeadKey();
+    return;
+  }
   if (press && !e->isAutoRepeat()) {
-    if (vk == 0x90 && QGuiApplication::platformName() != "xcb") numLock = !numLock;
+    if (vk == 0x90) numLock = !numLock;
     if (vk == 0x91) scrollLock = !scrollLock;
     if (vk == 0x14) capsLock = !capsLock;
   }
@@ -125,7 +197,22 @@ void translateKey(plat::Window* top, QKeyEvent* e, bool press) {
   if (!press) lp |= (1L << 30) | (1L << 31);
   bool sys = altDown || vk == 0x12;
   UINT msg = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-  backend::keyEvent(top, msg, vk, lp, press ? characterOf(e, vk) : -1);
+  // The key's own character comes with its key message; one before it (an
+  // accent that did not combine) goes ahead as a character of its own.
+  int ch = -1;
+  if (press) {
+    QString text = typedText(e, vk);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+      if (int b = byteOf(text.at(i)); b >= 0) backend::charEvent(top, b);
+    if (!text.isEmpty()) ch = byteOf(text.back());
+  }
+  backend::keyEvent(top, msg, vk, lp, ch);
+}
+
+void inputMethodText(plat::Window* top, const QString& text) {
+  dropDeadKey();
+  for (QChar c : text)
+    if (int b = byteOf(c); b >= 0x20 && b != 0x7F) backend::charEvent(top, b);
 }
 
 }  // namespace plat::qt
@@ -206,10 +293,17 @@ void SendKey(HWND hwnd, int vk, bool shift, bool ctrl, bool numLockOn) {
     if (vk == 0x20 && !ctrl) text = " ";
   }
   if (!key) return;
-  QKeyEvent press(QEvent::KeyPress, key, mods, text);
-  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+  // The state X would report with the key: Shift, Control, Mod2 for Num Lock.
+  quint32 native = (shift ? 0x01 : 0) | (ctrl ? 0x04 : 0) | (numLockOn ? 0x10 : 0);
+  QKeyEvent press(QEvent::KeyPress, key, mods, 0, 0, native, text);
+  QKeyEvent release(QEvent::KeyRelease, key, mods, 0, 0, native, text);
   QApplication::sendEvent(target, &press);
   QApplication::sendEvent(target, &release);
+}
+
+void* KeyboardWidget(HWND hwnd) {
+  plat::Window* w = plat::fromHandle(hwnd);
+  return w ? plat::qt::frameWidgetOf(w) : nullptr;
 }
 
 void SendText(HWND hwnd, const std::string& latin1) {
@@ -221,8 +315,9 @@ void SendText(HWND hwnd, const std::string& latin1) {
     int key = c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : c >= 'A' && c <= 'Z' ? Qt::Key_A + (c - 'A') : c;
     if (c == '\r') key = Qt::Key_Return;
     Qt::KeyboardModifiers mods = (c >= 'A' && c <= 'Z') ? Qt::ShiftModifier : Qt::NoModifier;
-    QKeyEvent press(QEvent::KeyPress, key, mods, t);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, t);
+    quint32 native = (mods & Qt::ShiftModifier ? 0x01 : 0) | (plat::qt::numLock ? 0x10 : 0);
+    QKeyEvent press(QEvent::KeyPress, key, mods, 0, 0, native, t);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, 0, 0, native, t);
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
   }

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPixmap>
 #include <QPainter>
 #include <QPaintEvent>
@@ -113,7 +114,9 @@ void StoreWidget::paintEvent(QPaintEvent* e) {
 TopFrame::TopFrame(plat::Window* w) : QWidget(nullptr), win(w) {
   tag(this, w);
   setFocusPolicy(Qt::StrongFocus);
-  setAttribute(Qt::WA_InputMethodEnabled, false);
+  // Input methods compose dead keys and compose sequences for us, as for
+  // every other program of the desktop.
+  setAttribute(Qt::WA_InputMethodEnabled, true);
   client = new StoreWidget(w, this);
   hbar = new QScrollBar(Qt::Horizontal, this);
   vbar = new QScrollBar(Qt::Vertical, this);
@@ -210,6 +213,27 @@ void TopFrame::keyPressEvent(QKeyEvent* e) {
 }
 void TopFrame::keyReleaseEvent(QKeyEvent* e) {
   if (win) translateKey(win, e, false);
+}
+
+void TopFrame::inputMethodEvent(QInputMethodEvent* e) {
+  if (win) inputMethodText(win, e->commitString());
+  e->accept();
+}
+
+QVariant TopFrame::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImHints: return QVariant::fromValue<int>(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    case Qt::ImCursorRectangle: {
+      // Where the input method shows what it composes: at the caret.
+      const CaretState& c = caretState();
+      QWidget* owner = c.owner && topLevelOf(c.owner) == win ? widgetOf(c.owner) : nullptr;
+      if (!owner) return QRect(client->geometry().topLeft(), QSize(1, client->height()));
+      RECT r = c.rect();
+      return QRect(owner->mapTo(this, QPoint(r.left, r.top)), QSize(r.right - r.left, r.bottom - r.top));
+    }
+    default: return QWidget::inputMethodQuery(query);
+  }
 }
 
 void TopFrame::closeEvent(QCloseEvent* e) {

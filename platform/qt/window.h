@@ -41,6 +41,8 @@ class TopFrame : public QWidget {
   void moveEvent(QMoveEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other
@@ -56,5 +58,8 @@ NativeData* nativeOf(plat::Window* w);
 
 // Key translation, in keys.cpp.
 void translateKey(plat::Window* top, QKeyEvent* e, bool press);
+// Text an input method has composed (a dead key and its letter, a compose
+// sequence) becomes typed characters.
+void inputMethodText(plat::Window* top, const QString& text);
 
 }  // namespace plat::qt

@@ -94,6 +94,8 @@ void keyEvent(Window* top, UINT msg, int vk, LPARAM lParam, int ch) {
   postNativeKey(target, msg, static_cast<WPARAM>(vk), lParam, ch);
 }
 
+void charEvent(Window* top, int ch) { keyEvent(top, WM_CHAR, ch & 0xFF, 1, -1); }
+
 void clientResized(Window* top, int width, int height, int sizeType) {
   if (!fromHandle(top->handle)) return;
   bool minimized = sizeType == SIZE_MINIMIZED;

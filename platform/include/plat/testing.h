@@ -49,6 +49,10 @@ void SendText(HWND hwnd, const std::string& latin1);
 // it is disabled); any other control gets a left click in its middle.
 void ClickControl(HWND control);
 void SetNumLock(bool on);
+// The toolkit's widget (a QWidget) that takes the keyboard for a top-level
+// window, for tests that make the toolkit's key and input-method events
+// themselves.
+void* KeyboardWidget(HWND hwnd);
 
 // Calls `hook` whenever a message box opens, instead of showing it; the
 // hook's result is the button pressed. Empty function: real boxes.
