@@ -3,6 +3,7 @@
 // every OK, whether the settings are saved or not.
 #include "dialogs/buttons.h"
 #include "dialogs/dialogs.h"
+#include "shell/serial.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
@@ -44,6 +45,7 @@ void Apply(HWND hDlg) {
 
   shell.curBkspIsDelete = ReadRadio(hDlg, kGroups[kBackspace]);
   save.Number(147, settings.bkspIsDelete, shell.curBkspIsDelete);  // BkspIsDelete
+  SetHostErase(shell.curBkspIsDelete);
 
   shell.curBreakEnabled = ReadBox(hDlg, IDC_KEYS_BREAK);
   save.Number(145, settings.breakEnabled, shell.curBreakEnabled);  // BreakEnabled

@@ -113,6 +113,7 @@ BOOL SwitchPort(HWND hDlg, int index) {
   // A host on a pseudo-terminal sees the size of the screen, as at start-up.
   LRESULT size = SendMessage(shell.hwndScreen, STM_GETMODE, STMODE_SIZE, 0);
   if (size) SetCommWindowSize(id, LOWORD(size), HIWORD(size));
+  SetHostErase(shell.curBkspIsDelete);
   return TRUE;
 }
 

@@ -25,6 +25,7 @@ void RecallSetup(HWND hwnd) {
   shell.curAutoAnswerback = settings.autoAnswerback;
   shell.curBreakEnabled = settings.breakEnabled;
   shell.curBkspIsDelete = settings.bkspIsDelete;
+  SetHostErase(shell.curBkspIsDelete);
   shell.curCursorKeys = settings.cursorKeys;
   shell.curAltKeypad = settings.altKeypad;
   shell.curWarningBell = settings.warningBell;

@@ -77,6 +77,7 @@ BOOL OpenPort(HINSTANCE) {
   SetCaptionForPort(opened);
   // A host on a pseudo-terminal sees the size of the screen, as on a login.
   SetCommWindowSize(shell.commId, settings.rows, settings.columns);
+  SetHostErase(settings.bkspIsDelete);
   int r = GetCommState(shell.commId, &shell.dcb);
   if (r < 0) return FailOpenedPort(r);
   FillDcb(shell.dcb, settings);
@@ -92,6 +93,10 @@ void ClosePort(HWND hwndOwner, INT16* commId) {
     return;
   }
   *commId = NO_PORT;
+}
+
+void SetHostErase(BOOL bkspIsDelete) {
+  if (shell.commId >= 0) SetCommEraseChar(shell.commId, bkspIsDelete ? 127 : 8);
 }
 
 int ReadSerialInput() {

@@ -18,6 +18,8 @@
 BOOL OpenPort(HINSTANCE hInstance);
 // Closes the port held in *commId; on success *commId becomes NO_PORT.
 void ClosePort(HWND hwndOwner, INT16* commId);
+// A host on a pseudo-terminal erases with what the Backspace key sends.
+void SetHostErase(BOOL bkspIsDelete);
 // One poll of the driver into rxBuffer; returns rxCursor.count.
 int ReadSerialInput();
 // The terminal's output: to the port when LS_SEND, and through the active

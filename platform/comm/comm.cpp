@@ -23,6 +23,7 @@ constexpr UINT kMaxQueue = 65535;
 struct Slot {
   std::unique_ptr<Port> port;
   int rows = 24, cols = 80;  // window size given to the next pty host
+  char erase = 0x7F;         // erase character given to the next pty host
 };
 
 // Never destroyed: at exit the ports stay open and the kernel ends them.
@@ -70,7 +71,7 @@ std::unique_ptr<Target> openSpec(const std::string& spec, const Slot& slot, int&
       err = IE_BADID;
       return nullptr;
     }
-    return openPty(words, slot.rows, slot.cols, err);
+    return openPty(words, PtySettings{slot.rows, slot.cols, slot.erase}, err);
   }
   if (hasPrefix(spec, "tcp:", 4)) return openTcpSpec(spec.substr(4), err);
   if (spec.empty()) {
@@ -173,4 +174,11 @@ void SetCommWindowSize(int cid, int rows, int cols) {
   slot.rows = rows;
   slot.cols = cols;
   if (slot.port) slot.port->setWindowSize(rows, cols);
+}
+
+void SetCommEraseChar(int cid, char erase) {
+  if (cid < 0 || cid >= plat::comm::kPorts) return;
+  auto& slot = plat::comm::slots()[static_cast<size_t>(cid)];
+  slot.erase = erase;
+  if (slot.port) slot.port->setEraseChar(erase);
 }

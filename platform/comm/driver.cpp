@@ -296,6 +296,10 @@ void Port::setWindowSize(int rows, int cols) {
   if (!gone_) target_->setWindowSize(rows, cols);
 }
 
+void Port::setEraseChar(char erase) {
+  if (!gone_) target_->setEraseChar(erase);
+}
+
 void Port::service(unsigned events) {
   if (events & plat::loop::Readable) pullInput();
   if (!gone_) pushOutput();

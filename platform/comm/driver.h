@@ -69,6 +69,7 @@ class Port {
   int transmit(char ch);
   int setBreak(bool on);
   void setWindowSize(int rows, int cols);
+  void setEraseChar(char erase);
 
  private:
   void service(unsigned events);

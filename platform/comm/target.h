@@ -40,6 +40,7 @@ class Target {
   // Bytes accepted by the kernel but not yet on the line.
   virtual unsigned pendingOutput() const { return 0; }
   virtual void setWindowSize(int rows, int cols) {}
+  virtual void setEraseChar(char erase) {}
 
   // The target went away: close the descriptor and let go of the host.
   virtual void release();
@@ -54,7 +55,12 @@ class Target {
 // The factories. Each returns null on failure with `err` set to an IE_ code
 // and, where the code alone would not explain it, a line on stderr.
 std::unique_ptr<Target> openTty(const std::string& path, int& err);
-std::unique_ptr<Target> openPty(const std::vector<std::string>& argv, int rows, int cols, int& err);
+// What a pty: host's terminal starts with.
+struct PtySettings {
+  int rows, cols;
+  char erase;
+};
+std::unique_ptr<Target> openPty(const std::vector<std::string>& argv, const PtySettings& tty, int& err);
 std::unique_ptr<Target> openTcp(const std::string& host, const std::string& service, int& err);
 
 // True for the speeds a tty can be programmed with (110 .. 115200).

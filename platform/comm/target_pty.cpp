@@ -141,6 +141,14 @@ class PtyTarget final : public Target {
     ioctl(fd_, TIOCSWINSZ, &ws);
   }
 
+  // Only the erase character changes: the host may have set the rest.
+  void setEraseChar(char erase) override {
+    termios t{};
+    if (tcgetattr(fd_, &t) != 0) return;
+    t.c_cc[VERASE] = static_cast<cc_t>(erase);
+    tcsetattr(fd_, TCSANOW, &t);
+  }
+
   ssize_t writeSome(const void* buf, size_t n) override {
     ssize_t w = Target::writeSome(buf, n);
     if (w > 0) lastWrite_ = std::chrono::steady_clock::now();
@@ -209,13 +217,14 @@ std::vector<std::string> hostEnvironment() {
   return env;
 }
 
-void cookedMode(int slave) {
+void cookedMode(int slave, char erase) {
   termios t{};
   if (tcgetattr(slave, &t) != 0) return;
   t.c_iflag = BRKINT | ICRNL | IXON | IMAXBEL;
   t.c_oflag = OPOST | ONLCR;
   t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB)) | CS8 | CREAD;
   t.c_lflag = ISIG | ICANON | IEXTEN | ECHO | ECHOE | ECHOK | ECHOCTL | ECHOKE;
+  t.c_cc[VERASE] = static_cast<cc_t>(erase);
   tcsetattr(slave, TCSANOW, &t);
 }
 
@@ -247,7 +256,7 @@ void cookedMode(int slave) {
 
 }  // namespace
 
-std::unique_ptr<Target> openPty(const std::vector<std::string>& words, int rows, int cols, int& err) {
+std::unique_ptr<Target> openPty(const std::vector<std::string>& words, const PtySettings& tty, int& err) {
   if (words.empty() || words[0].empty()) {
     err = IE_BADID;
     return nullptr;
@@ -265,10 +274,10 @@ std::unique_ptr<Target> openPty(const std::vector<std::string>& words, int rows,
     ::close(master);
     return nullptr;
   }
-  cookedMode(slave);
+  cookedMode(slave, tty.erase);
   winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(rows);
-  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(tty.rows);
+  ws.ws_col = static_cast<unsigned short>(tty.cols);
   ioctl(slave, TIOCSWINSZ, &ws);
 
   // Everything the child needs is built before the fork.

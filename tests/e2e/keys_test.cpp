@@ -1,9 +1,11 @@
 // Keys through the whole program: real key events pass the platform's
 // keyboard, the accelerator table and the command dispatcher; what the
 // terminal sends is read on the host's end of the line.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs.h"
 #include "emulation/emulator.h"
 #include "plat/testing.h"
 #include "program_fixture.h"
@@ -129,6 +131,56 @@ TEST_F(ProgramTest, KeypadReachesTheKeyTranslator) {
       Close();
     });
   });
+}
+
+
+// A host in cooked mode reads one line and shows its bytes in hex: Backspace
+// must erase at its prompt whichever character it sends, also after the
+// Keyboard dialog changed that.
+struct EraseCase {
+  const char* profile;
+  bool switchToDelete;  // choose "Delete" in the Keyboard dialog first
+};
+
+const EraseCase kErase[] = {
+    {"BkspIsDelete=0\n", false},
+    {"BkspIsDelete=1\n", false},
+    {"BkspIsDelete=0\n", true},
+};
+
+bool ScreenShows(const std::function<std::string(int)>& row, const std::string& text) {
+  for (int r = 0; r < 24; ++r)
+    if (row(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(ProgramTest, BackspaceErasesAtALocalProgramsPrompt) {
+  for (const EraseCase& c : kErase) {
+    SCOPED_TRACE(std::string(c.profile) + (c.switchToDelete ? " then Delete chosen" : ""));
+    InChild([&] {
+      WriteProfile("COM1=pty:/bin/sh -c 'IFS= read -r line && printf \"%s\\n\" \"$line\" | od -An -tx1 && sleep 5'\n",
+                   c.profile);
+      AnswerBoxes(IDOK);
+      RunTarvek([&] {
+        if (c.switchToDelete) {
+          plat::testing::SetDialogHook([](HWND dialog) {
+            plat::testing::SetDialogHook(nullptr);
+            plat::testing::ClickControl(GetDlgItem(dialog, IDC_KEYS_DELETE));
+            plat::testing::ClickControl(GetDlgItem(dialog, IDOK));
+          });
+          SendMessage(shell.hwndMain, WM_COMMAND, 128, 0);  // Setup > Keyboard...
+          EXPECT_TRUE(shell.curBkspIsDelete);
+        }
+        plat::testing::SendText(shell.hwndMain, "ab");
+        plat::testing::SendKey(shell.hwndMain, VK_BACK);
+        plat::testing::SendText(shell.hwndMain, "c\r");
+        auto row = [this](int r) { return ScreenRow(r); };
+        EXPECT_TRUE(PumpUntil([&] { return ScreenShows(row, " 61 63 0a"); }, 5000))
+            << "row 0: " << ScreenRow(0) << " / row 1: " << ScreenRow(1);
+        Close();
+      });
+    });
+  }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 //                       the words are split as a POSIX shell splits them
 //                       (quotes and backslashes honoured, nothing expanded);
 //                       the host sees TERM=vt100, a terminal in cooked mode
-//                       with echo, and the window size of SetCommWindowSize;
+//                       with echo, the window size of SetCommWindowSize and
+//                       the erase character of SetCommEraseChar;
 //   tcp:HOST:PORT       a raw TCP connection (OpenComm waits for it at most
 //                       a few seconds).
 // The driver services the target from the event loop (also while a dialog or
@@ -160,3 +161,8 @@ int ClearCommBreak(int cid);                  // 0, or negative
 // (rows, columns; 24 x 80 until set). It applies at once to an open port and
 // to later opens of the same port; other kinds of target ignore it.
 void SetCommWindowSize(int cid, int rows, int cols);
+// Beyond the original interface: the character that a pty: host's terminal
+// takes as erase (its VERASE; DEL until set), which should be what the
+// Backspace key sends. It applies at once to an open port and to later
+// opens of the same port; other kinds of target ignore it.
+void SetCommEraseChar(int cid, char erase);
