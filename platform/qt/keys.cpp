@@ -131,26 +131,25 @@ int virtualKey(const QKeyEvent* e) {
 // The character a key types, as Windows makes it: Ctrl with a letter or
 // with one of the keys of kControl gives the control character (and with
 // any other key nothing), Ctrl+Backspace DEL, Ctrl+Return LF, Delete
-// nothing; otherwise the key's text. Null for none.
-QChar typedChar(const QKeyEvent* e, int vk) {
+// nothing; otherwise the key's text. -1 for none.
+int typedChar(const QKeyEvent* e, int vk) {
   bool ctrl = e->modifiers() & Qt::ControlModifier;
   int key = e->key();
   switch (vk) {
-    case 0x2E: return {};                                  // Delete
-    case 0x08: return QChar(ctrl ? 0x7F : 0x08);           // Backspace
-    case 0x09: return ctrl ? QChar() : QChar(0x09);        // Tab, Shift+Tab
-    case 0x0D: return QChar(ctrl ? 0x0A : 0x0D);           // Return, Enter
-    case 0x1B: return QChar(0x1B);
+    case 0x2E: return -1;               // Delete
+    case 0x08: return ctrl ? 0x7F : 0x08;  // Backspace
+    case 0x09: return ctrl ? -1 : 0x09;    // Tab, Shift+Tab
+    case 0x0D: return ctrl ? 0x0A : 0x0D;  // Return, Enter
+    case 0x1B: return 0x1B;
     default: break;
   }
   if (ctrl) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) return QChar(key - Qt::Key_A + 1);
-    if (inTable(kControl, std::size(kControl), key)) return QChar(lookup(kControl, std::size(kControl), key));
-    return {};
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key - Qt::Key_A + 1;
+    return inTable(kControl, std::size(kControl), key) ? lookup(kControl, std::size(kControl), key) : -1;
   }
   QString t = e->text();
-  if (t.isEmpty() || t.at(0).unicode() < 0x20) return {};  // control text the rules above did not make
-  return t.at(0);
+  if (t.isEmpty() || t.at(0).unicode() < 0x20) return -1;  // control text the rules above did not make
+  return t.at(0).unicode();
 }
 
 // What a key press types, with a waiting dead key applied: none, one or two
@@ -158,11 +157,12 @@ QChar typedChar(const QKeyEvent* e, int vk) {
 QString typedText(const QKeyEvent* e, int vk) {
   int key = e->key();
   if (isDeadKey(key)) return pressDeadKey(key);
-  QChar c = typedChar(e, vk);
-  bool printable = !c.isNull() && c.unicode() >= 0x20 && c.unicode() != 0x7F;
-  if (printable && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return applyDeadKey(c);
+  int c = typedChar(e, vk);
+  bool printable = c >= 0x20 && c != 0x7F;
+  if (printable && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return applyDeadKey(QChar(static_cast<char16_t>(c)));
   if (!inTable(kModifierKeys, std::size(kModifierKeys), key)) dropDeadKey();
-  return c.isNull() ? QString() : QString(c);
+  return c < 0 ? QString() : QString(QChar(static_cast<char16_t>(c)));
 }
 
 // The lock keys' state as it was before this key, where the event says it.
