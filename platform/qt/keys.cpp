@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <map>
 
 #include "core/backend.h"
@@ -81,16 +82,22 @@ const KeyMap kControl[] = {
     {Qt::Key_Minus, 0x1F},       {Qt::Key_Slash, 0x1F},      {Qt::Key_Question, 0x7F},
 };
 
-const KeyMap kModifierKeys[] = {
-    {Qt::Key_Shift, 0}, {Qt::Key_Control, 0}, {Qt::Key_Alt, 0},      {Qt::Key_AltGr, 0},
-    {Qt::Key_Meta, 0},  {Qt::Key_Super_L, 0}, {Qt::Key_Super_R, 0},  {Qt::Key_CapsLock, 0},
-    {Qt::Key_NumLock, 0}, {Qt::Key_ScrollLock, 0}, {Qt::Key_Hyper_L, 0},   {Qt::Key_Hyper_R, 0},
+// Keys that leave a waiting dead key waiting.
+const int kModifierKeys[] = {
+    Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt,     Qt::Key_AltGr,      Qt::Key_Meta,
+    Qt::Key_Super_L, Qt::Key_Super_R, Qt::Key_Hyper_L, Qt::Key_Hyper_R, Qt::Key_CapsLock,
+    Qt::Key_NumLock, Qt::Key_ScrollLock,
 };
 
-bool inTable(const KeyMap* table, size_t n, int key) {
-  for (size_t i = 0; i < n; ++i)
-    if (table[i].qt == key) return true;
-  return false;
+bool isModifierKey(int key) {
+  return std::find(std::begin(kModifierKeys), std::end(kModifierKeys), key) != std::end(kModifierKeys);
+}
+
+// Ctrl's character for a key of kControl, else -1.
+int controlOf(int key) {
+  for (const KeyMap& k : kControl)
+    if (k.qt == key) return k.vk;
+  return -1;
 }
 
 int lookup(const KeyMap* table, size_t n, int key) {
@@ -145,7 +152,7 @@ int typedChar(const QKeyEvent* e, int vk) {
   }
   if (ctrl) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return key - Qt::Key_A + 1;
-    return inTable(kControl, std::size(kControl), key) ? lookup(kControl, std::size(kControl), key) : -1;
+    return controlOf(key);
   }
   QString t = e->text();
   if (t.isEmpty() || t.at(0).unicode() < 0x20) return -1;  // control text the rules above did not make
@@ -161,7 +168,7 @@ QString typedText(const QKeyEvent* e, int vk) {
   bool printable = c >= 0x20 && c != 0x7F;
   if (printable && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
     return applyDeadKey(QChar(static_cast<char16_t>(c)));
-  if (!inTable(kModifierKeys, std::size(kModifierKeys), key)) dropDeadKey();
+  if (!isModifierKey(key)) dropDeadKey();
   return c < 0 ? QString() : QString(QChar(static_cast<char16_t>(c)));
 }
 
@@ -182,7 +189,7 @@ void translateKey(plat::Window* top, QKeyEvent* e, bool press) {
   readLocks(e);
   int vk = virtualKey(e);
   if (!vk) {
-    if (press && !inTable(kModifierKeys, std::size(kModifierKeys), e->key())) dropDeadKey();
+    if (press && !isModifierKey(e->key())) dropDeadKey();
     return;
   }
   if (press && !e->isAutoRepeat()) {
