@@ -71,7 +71,7 @@ std::unique_ptr<Target> openSpec(const std::string& spec, const Slot& slot, int&
       err = IE_BADID;
       return nullptr;
     }
-    return openPty(words, PtySettings{slot.rows, slot.cols, slot.erase}, err);
+    return openPty(words, slot.rows, slot.cols, slot.erase, err);
   }
   if (hasPrefix(spec, "tcp:", 4)) return openTcpSpec(spec.substr(4), err);
   if (spec.empty()) {

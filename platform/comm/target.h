@@ -55,12 +55,10 @@ class Target {
 // The factories. Each returns null on failure with `err` set to an IE_ code
 // and, where the code alone would not explain it, a line on stderr.
 std::unique_ptr<Target> openTty(const std::string& path, int& err);
-// What a pty: host's terminal starts with.
-struct PtySettings {
-  int rows, cols;
-  char erase;
-};
-std::unique_ptr<Target> openPty(const std::vector<std::string>& argv, const PtySettings& tty, int& err);
+// The host's terminal starts with the window size and the erase character
+// given.
+std::unique_ptr<Target> openPty(const std::vector<std::string>& argv, int rows, int cols, char erase,
+                                int& err);
 std::unique_ptr<Target> openTcp(const std::string& host, const std::string& service, int& err);
 
 // True for the speeds a tty can be programmed with (110 .. 115200).

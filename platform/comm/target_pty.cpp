@@ -256,7 +256,8 @@ void cookedMode(int slave, char erase) {
 
 }  // namespace
 
-std::unique_ptr<Target> openPty(const std::vector<std::string>& words, const PtySettings& tty, int& err) {
+std::unique_ptr<Target> openPty(const std::vector<std::string>& words, int rows, int cols, char erase,
+                                int& err) {
   if (words.empty() || words[0].empty()) {
     err = IE_BADID;
     return nullptr;
@@ -274,10 +275,10 @@ std::unique_ptr<Target> openPty(const std::vector<std::string>& words, const Pty
     ::close(master);
     return nullptr;
   }
-  cookedMode(slave, tty.erase);
+  cookedMode(slave, erase);
   winsize ws{};
-  ws.ws_row = static_cast<unsigned short>(tty.rows);
-  ws.ws_col = static_cast<unsigned short>(tty.cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
   ioctl(slave, TIOCSWINSZ, &ws);
 
   // Everything the child needs is built before the fork.
