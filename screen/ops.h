@@ -77,10 +77,10 @@ LRESULT HiddenCells(const SCREENINFO* s, int width, int height);
 void ShowCursorRow(SCREENINFO* s);
 void DrawTextRun(SCREENINFO* s, HDC dc, const char* chars, int count, int x, int y, BYTE attr);
 void PaintScreen(SCREENINFO* s, const PAINTSTRUCT* ps, bool erased);
-// Invalidates `rc` with erasing and paints it before returning.
+// Invalidates `rc` with erasing; the next frame paints it.
 void RepaintRect(SCREENINFO* s, const RECT* rc);  // null: the whole window
-// Moves the pixels of `rc` by dx, dy (clipped to `clip`) and paints the
-// uncovered part before returning.
+// Moves the pixels of `rc` by dx, dy (clipped to `clip`); the uncovered part
+// is painted with the next frame (at once in smooth scrolling).
 void ScrollRect(SCREENINFO* s, const RECT* rc, const RECT& clip, int dx, int dy);
 void CreateScreenCaret(SCREENINFO* s, bool show, bool block);
 void PlaceCaret(const SCREENINFO* s);

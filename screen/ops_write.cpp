@@ -1,5 +1,6 @@
 // Writing characters at the cursor: the pending wrap at the right margin,
-// the margin bell, insert mode, and drawing the new characters at once.
+// the margin bell, insert mode, and marking the new characters for the next
+// frame's painting.
 #include <algorithm>
 #include <cstring>
 
@@ -27,19 +28,16 @@ int StoreSegment(SCREENINFO* s, const BYTE* p, int count) {
   return k;
 }
 
-// Brings the display up to date: new characters are drawn straight into the
-// window; in insert mode the rest of the line moves right and the forced
-// update draws the new cells.
-void ShowSegment(SCREENINFO* s, const BYTE* p, int c0, int k) {
-  if (!s->insertMode) {
-    HDC dc = GetDC(s->hwndScreen);
-    DrawTextRun(s, dc, reinterpret_cast<const char*>(p), k, c0 * s->cxChar, s->curY,
-                AttrByte(s->attr));
-    ReleaseDC(s->hwndScreen, dc);
+// The new characters' cells are painted from the cells at the next frame;
+// in insert mode the rest of the line moves right first.
+void ShowSegment(SCREENINFO* s, int c0, int k) {
+  RECT rc{c0 * s->cxChar, s->curY, s->rcView.cxScreen, s->curY + s->cyChar};
+  if (s->insertMode) {
+    ScrollRect(s, &rc, rc, k * s->cxChar, 0);
     return;
   }
-  RECT rc{c0 * s->cxChar, s->curY, s->rcView.cxScreen, s->curY + s->cyChar};
-  ScrollRect(s, &rc, rc, k * s->cxChar, 0);
+  rc.right = (c0 + k) * s->cxChar;
+  InvalidateRect(s->hwndScreen, &rc, FALSE);
 }
 
 // After filling the last column the cursor stays on it with a wrap pending.
@@ -68,7 +66,7 @@ void WriteChars(SCREENINFO* s, const BYTE* p, int count) {
     }
     int c0 = s->curCol;
     int k = StoreSegment(s, p, count);
-    ShowSegment(s, p, c0, k);
+    ShowSegment(s, c0, k);
     AdvanceCursor(s, k);
     p += k;
     count -= k;

@@ -162,14 +162,13 @@ void PaintScreen(SCREENINFO* s, const PAINTSTRUCT* ps, bool erased) {
   }
 }
 
-void RepaintRect(SCREENINFO* s, const RECT* rc) {
-  InvalidateRect(s->hwndScreen, rc, TRUE);
-  UpdateWindow(s->hwndScreen);
-}
+void RepaintRect(SCREENINFO* s, const RECT* rc) { InvalidateRect(s->hwndScreen, rc, TRUE); }
 
+// The pixels move now; what they uncover is painted with the next frame,
+// except in smooth scrolling, whose every step is shown.
 void ScrollRect(SCREENINFO* s, const RECT* rc, const RECT& clip, int dx, int dy) {
   ScrollWindow(s->hwndScreen, dx, dy, rc, &clip);
-  UpdateWindow(s->hwndScreen);
+  if (s->smoothScroll) UpdateWindow(s->hwndScreen);
 }
 
 // The caret is a cell wide and grows upward from the cell's bottom-left

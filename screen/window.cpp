@@ -251,7 +251,9 @@ int GETFONTINFO(const LOGFONT* lf, const TEXTMETRIC*, int, LPARAM data) {
 
 BOOL RegisterScreenClass(HINSTANCE hInstance) {
   WNDCLASS wc{};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
+  // Painted once a frame from the cells: lines that a fast stream scrolls
+  // past between two frames are never drawn.
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_FRAMEPAINT;
   wc.lpfnWndProc = ZUDARIVOZWNDPROC;
   wc.cbClsExtra = 0;
   wc.cbWndExtra = 2;

@@ -5,7 +5,7 @@
 
 #include "plat/types.h"
 
-#define RX_QUEUE_SIZE 1024
+#define RX_QUEUE_SIZE 4096
 #define TX_QUEUE_SIZE 128
 
 #define IDT_BREAK 304       // timer of a Break, 230 ms

@@ -23,7 +23,7 @@ struct INPUTCURSOR {
 #define LS_SEND 2  // to the port
 
 #define NO_PORT (-32767)
-#define RX_BUFFER_SIZE 128
+#define RX_BUFFER_SIZE 4096
 
 typedef void (*PUMPPROC)();
 

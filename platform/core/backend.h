@@ -22,8 +22,12 @@ void setNativeFocus(Window* w);   // keyboard input goes to w's top-level window
 void raiseWindow(Window* w);
 // The part `rc` (client coordinates of w) of w's backing store changed.
 void storeChanged(Window* w, const RECT& rc);
-// Presents every changed store now (used before the loop waits).
+// Presents every changed store (used before the loop waits): at once when a
+// frame has passed since the last presentation, else at the next frame.
 void flushStores();
+// A window of a CS_FRAMEPAINT class has something to paint: present a frame
+// soon (painting those windows first, see paintFrameWindows).
+void framePaintWanted();
 void caretChanged(Window* owner);  // caret shape, position or visibility changed
 int screenWidth();
 int screenHeight();
@@ -51,6 +55,12 @@ void closeRequested(Window* top);
 void activeChanged(Window* top, bool active);
 void menuCommand(Window* top, UINT id);
 void scrollBarEvent(Window* w, int bar, int code, int pos);  // w's own bar, SB_HORZ/SB_VERT
+// A frame is about to be presented: windows of CS_FRAMEPAINT classes paint
+// their update regions now.
+void paintFrameWindows();
+// Whether an update region may have grown since paintFrameWindows last left
+// nothing to paint.
+bool frameWindowsToPaint();
 // The desktop session is ending: returns false when a window refuses.
 bool queryEndSession();
 void endSession(bool ending);

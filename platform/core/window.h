@@ -85,6 +85,8 @@ bool reallyVisible(const Window* w);
 // found none (a polling program asks many thousand times a second).
 extern unsigned long paintChanges;
 inline void notePaintChange() { ++paintChanges; }
+// Painted once a frame (CS_FRAMEPAINT), not through the queue.
+bool paintsByFrame(const Window* w);
 // Position of a child window's client origin in its top-level window's
 // client coordinates.
 POINT originInTopLevel(const Window* w);

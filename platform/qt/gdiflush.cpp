@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/backend.h"
+#include "qt/store.h"
 #include "plat/gdi.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr auto kFrame = std::chrono::microseconds(16667);
 }  // namespace
 
 void GdiFlush() {
-  plat::backend::flushStores();
+  plat::qt::presentNow();
   // Let Qt paint the damaged widgets and hand them to the window system now.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);

@@ -59,14 +59,19 @@ void scheduleFlush() {
   t.start(static_cast<int>(std::max<qint64>(0, kFlushIntervalMs - waited)));
 }
 
+// A frame has passed since the last presentation (or there was none).
+bool frameDue() { return !sinceFlush().isValid() || sinceFlush().elapsed() >= kFlushIntervalMs; }
+
 QRect qrect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
 void flushNow() {
   flushTimer().stop();
-  sinceFlush().start();
+  backend::paintFrameWindows();
   resolveCaretDamage();
   std::vector<HWND> list;
   list.swap(pending());
+  // The frame's clock runs from the last presentation that showed anything.
+  if (!list.empty()) sinceFlush().start();
   for (HWND h : list) {
     Window* w = fromHandle(h);
     if (!w || !w->surface) continue;  // gone meanwhile
@@ -111,6 +116,8 @@ void assemble(Surface& s, Presented& p) {
 
 void requestFlush() { scheduleFlush(); }
 
+void presentNow() { flushNow(); }
+
 void paintStore(Window* w, QPainter& p, const QRect& rect) {
   if (!w || !w->surface || w->surface->width <= 0 || w->surface->height <= 0) return;
   Surface& s = *w->surface;
@@ -138,9 +145,17 @@ void storeChanged(Window* w, const RECT& rc) {
   qt::scheduleFlush();
 }
 
+// The loop is about to wait. A quiet line shows its last change at once;
+// while data keeps coming, an empty queue between two reads is no reason to
+// present more often than once a frame: the frame timer, armed by the
+// change, presents it in time.
 void flushStores() {
   qt::resolveCaretDamage();
-  if (!qt::pending().empty()) qt::flushNow();
+  if (qt::pending().empty() && !frameWindowsToPaint()) return;
+  if (qt::frameDue()) qt::flushNow();
+  else qt::scheduleFlush();
 }
+
+void framePaintWanted() { qt::scheduleFlush(); }
 
 }  // namespace plat::backend

@@ -19,6 +19,9 @@ void paintStore(plat::Window* w, QPainter& p, const QRect& rect);
 
 // Asks for a flush at the next opportunity (at most about 60 a second).
 void requestFlush();
+// Paints the frame-painted windows and presents every changed store now,
+// whenever the last frame was.
+void presentNow();
 
 // Turns the caret's changes since the last flush into damage (the caret is
 // drawn over the store when the widget paints); defined with the widgets.

@@ -19,6 +19,24 @@ namespace {
 
 RECT clientOf(const Window* w) { return RECT{0, 0, w->w, w->h}; }
 
+// The window's update region grew: the queue may have a window to paint,
+// or the next frame has.
+void updateGrew(Window* w) {
+  notePaintChange();
+  if (paintsByFrame(w)) backend::framePaintWanted();
+}
+
+// paintChanges when a pass last left no frame-painted window with anything
+// to paint.
+unsigned long framesPaintedAt = ~0UL;
+
+bool paintable(const Window* w) { return !w->update.empty() && !w->destroying && w->redraw && reallyVisible(w); }
+
+void paintFrames(Window* w) {
+  if (paintsByFrame(w) && paintable(w)) SendMessage(w->handle, WM_PAINT, 0, 0);
+  for (Window* c : w->children) paintFrames(c);
+}
+
 // Sends WM_ERASEBKGND with a context clipped to `clip`; true when the window
 // erased (the message returned nonzero).
 bool erase(Window* w, const Region& clip) {
@@ -56,10 +74,23 @@ void offsetUpdate(Window* w, const RECT& area, int dx, int dy) {
   inside.offset(dx, dy);
   inside.clipTo(area);
   for (const RECT& r : inside.rects()) w->update.add(r);
-  notePaintChange();
+  updateGrew(w);
 }
 
 }  // namespace
+
+bool plat::paintsByFrame(const Window* w) { return w->cls && (w->cls->style & CS_FRAMEPAINT); }
+
+bool plat::backend::frameWindowsToPaint() { return paintChanges != framesPaintedAt; }
+
+void plat::backend::paintFrameWindows() {
+  if (!frameWindowsToPaint()) return;
+  // A window's painting may invalidate another; what that leaves is found
+  // by the next frame's pass.
+  unsigned long before = paintChanges;
+  for (Window* t : topLevelWindows()) paintFrames(t);
+  framesPaintedAt = paintChanges == before ? before : ~0UL;
+}
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Window* w = fromHandle(hwnd);
@@ -97,7 +128,7 @@ void InvalidateRect(HWND hwnd, const RECT* rc, BOOL withErase) {
   if (gdi::recording()) recordInvalidate(w, rc ? *rc : client, withErase != 0);
   if (rectEmpty(r)) return;
   w->update.add(r);
-  notePaintChange();
+  updateGrew(w);
   if (withErase) w->erasePending = true;
 }
 
@@ -157,5 +188,5 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   uncovered.subtract(moved);
   for (const RECT& r : uncovered.rects()) w->update.add(r);
   if (!uncovered.empty()) w->erasePending = true;
-  notePaintChange();
+  updateGrew(w);
 }

@@ -68,8 +68,8 @@ void pumpNative() {
 
 Window* findPaint(Window* w, HWND filter) {
   // The update region first: it is almost always empty, and visibility
-  // walks the parents.
-  if (!w->update.empty() && !w->destroying && w->redraw && reallyVisible(w) &&
+  // walks the parents. A frame-painted window is painted by the frame.
+  if (!w->update.empty() && !w->destroying && w->redraw && !paintsByFrame(w) && reallyVisible(w) &&
       (!filter || w->handle == filter))
     return w;
   for (Window* c : w->children)

@@ -9,6 +9,7 @@
 #include "dialogs/dialogs.h"
 #include "setup_fixture.h"
 #include "shell/settings.h"
+#include "shell/serial.h"
 #include "shell/shell.h"
 
 namespace setuptest {
@@ -72,7 +73,7 @@ TEST_F(SetupTest, ModemOkProgramsThePortAndSavesInItsOrder) {
     EXPECT_TRUE(dcb.fParity && dcb.fPeChar);
     EXPECT_EQ(dcb.StopBits, TWOSTOPBITS);
     EXPECT_FALSE(dcb.fInX || dcb.fOutX);
-    EXPECT_EQ(dcb.XoffLim, 1024u - 512u);
+    EXPECT_EQ(dcb.XoffLim, RX_QUEUE_SIZE - 512u);
     DCB port{};
     ASSERT_EQ(GetCommState(shell.commId, &port), 0);  // the driver has them
     EXPECT_EQ(port.BaudRate, 57600u);
@@ -256,7 +257,7 @@ TEST_F(SetupTest, ModemRefusedParametersAreRolledBack) {
     EXPECT_EQ(dcb.Parity, NOPARITY);
     EXPECT_EQ(dcb.StopBits, ONESTOPBIT);
     EXPECT_TRUE(dcb.fInX && dcb.fOutX);
-    EXPECT_EQ(dcb.XoffLim, 1024u - 64u);
+    EXPECT_EQ(dcb.XoffLim, RX_QUEUE_SIZE - 64u);
     EXPECT_TRUE(shell.localEchoOn);  // the echo change stays
     EXPECT_EQ(Ini(), before);
     EXPECT_EQ(iniChanges, 0);

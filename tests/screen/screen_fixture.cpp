@@ -78,6 +78,7 @@ LRESULT ScreenTest::Run(const std::vector<Step>& steps) {
     else
       last = Send(s.msg, s.wParam, s.lParam);
   }
+  UpdateWindow(hwnd);  // the frame
   return last;
 }
 

@@ -53,6 +53,7 @@ class ScreenTest : public ::testing::Test {
 
   // A new screen of rows × cols with the default font sizes, sized to fit.
   void Make(int rows, int cols, const char* face = "Courier");
+  // Sends the steps, then paints what they left for the next frame.
   LRESULT Run(const std::vector<Step>& steps);
   LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT Resize(int width, int height) { return Send(STM_RESIZE, 0, MAKELPARAM(width, height)); }

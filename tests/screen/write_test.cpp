@@ -111,17 +111,23 @@ TEST_F(ScreenTest, MarginBellRingsWhenACharacterLandsInColumn72) {
   }
 }
 
-TEST_F(ScreenTest, WritingDrawsTheCharactersDirectlyAndInsertModeScrollsTheLine) {
+TEST_F(ScreenTest, WritingMarksTheCellsForTheFrameAndInsertModeScrollsTheLine) {
   Run({Goto(3, 5)});
   Record();
-  Run({Cmd(STCMD_ATTRIBUTE, 1), Write("hello")});
+  Run({Cmd(STCMD_ATTRIBUTE, 1), Write("hel"), Write("lo")});
+  // Each write marks its cells, without erasing; the frame draws them once.
+  std::vector<Rect> marked;
+  for (const GdiRecord& i : Records(GdiRecord::Invalidate)) {
+    EXPECT_FALSE(i.erase);
+    marked.push_back(R(i.rect));
+  }
+  EXPECT_EQ(marked, (std::vector<Rect>{{32, 30, 56, 45}, {56, 30, 72, 45}}));
   std::vector<GdiRecord> texts = Records(GdiRecord::Text);
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].text, "hello");
-  EXPECT_EQ(R(texts[0].rect), (Rect{32, 30, 72, 45}));
-  EXPECT_EQ(texts[0].font.lfWeight, FW_BOLD);
-  EXPECT_TRUE(Records(GdiRecord::Invalidate).empty());  // ordinary text never invalidates
-  EXPECT_EQ(info.logFont.lfWeight, FW_NORMAL);          // put back after the run
+  ASSERT_EQ(texts.size(), 2u);  // the row from its first cell: blanks, then the bold run
+  EXPECT_EQ(texts[1].text, "hello");
+  EXPECT_EQ(R(texts[1].rect), (Rect{32, 30, 72, 45}));
+  EXPECT_EQ(texts[1].font.lfWeight, FW_BOLD);
+  EXPECT_EQ(info.logFont.lfWeight, FW_NORMAL);  // put back after the run
 
   Record();
   Run({Mode(STMODE_INSERT, 1), Goto(3, 2), Write("ab")});

@@ -124,6 +124,13 @@
 // Class styles
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
+// This platform's own: the window's WM_PAINT is not handed out whenever the
+// queue is empty, but sent once a frame (about 60 a second, and at once when
+// the program goes idle), right before the screen shows its pixels. A window
+// that draws what a fast stream of changes leaves (a terminal screen) paints
+// each frame once instead of after every change. UpdateWindow still paints
+// at once.
+#define CS_FRAMEPAINT 0x00010000
 
 // ShowWindow commands
 #define SW_HIDE 0
