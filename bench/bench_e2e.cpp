@@ -34,6 +34,9 @@
 #include <vector>
 
 #include "e2e/vt100_reference.h"
+#ifdef TARVEK_HAVE_XTEST
+#include "bench/e2e/latency.h"
+#endif
 #include "plat/user.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
@@ -279,6 +282,45 @@ Run runOther(const Other& o, const std::string& stream, Size size) {
   return r;
 }
 
+#ifdef TARVEK_HAVE_XTEST
+// ---- Latency -------------------------------------------------------------------
+
+int startTarvekFor(const std::string& command) {
+  std::ofstream(work + "/WIN.INI") << "[ports]\nCOM1=pty:" << command << "\n";
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("TARVEK_WININI", (work + "/WIN.INI").c_str(), 1);
+    WinMain(GetProgramInstance(), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+    _exit(0);
+  }
+  return pid;
+}
+
+int startOtherFor(const Other& o, const std::string& command) {
+  std::vector<std::string> args = o.args(Size{24, 80}, "exec " + command);
+  fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    execv(o.program, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void measureLatency(const std::vector<const Other*>& others) {
+  std::vector<bench::Terminal> terms{{"Tarvek", startTarvekFor}};
+  for (const Other* o : others)
+    terms.push_back({o->name, [o](const std::string& c) { return startOtherFor(*o, c); }});
+  bench::runLatency(self + " --echo-host", terms.data(), static_cast<int>(terms.size()), 30);
+}
+#endif
+
 // ---- Figures -------------------------------------------------------------------
 
 double median(std::vector<double> v) {
@@ -336,6 +378,7 @@ bool check(const char* who, const Run& r, const Expected& e, bool screen) {
     std::string got = i < r.screen.size() ? r.screen[i] : "";
     if (got != e.rows[i]) {
       std::printf("    %s: row %zu is \"%s\", expected \"%s\"\n", who, i + 1, got.c_str(), e.rows[i].c_str());
+      for (size_t j = 0; j < r.screen.size(); ++j) std::printf("      %2zu|%s\n", j + 1, r.screen[j].c_str());
       return false;
     }
   }
@@ -346,6 +389,9 @@ bool check(const char* who, const Run& r, const Expected& e, bool screen) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--host") == 0) return hostMain(argv[2], argv[3], argv[4]);
+#ifdef TARVEK_HAVE_XTEST
+  if (argc == 2 && std::strcmp(argv[1], "--echo-host") == 0) return bench::echoHostMain();
+#endif
   double mb = 20;
   int rounds = 5;
   bool others = true, throughput = true, latency = true;
@@ -397,7 +443,11 @@ int main(int argc, char** argv) {
       for (const Other* o : present) printRatios(o->name, ours, theirs[o]);
     }
   }
-  (void)latency;
+#ifdef TARVEK_HAVE_XTEST
+  if (latency && x) measureLatency(present);
+#else
+  if (latency && x) std::printf("latency: built without the X test extension (libxtst-dev)\n");
+#endif
   fs::remove_all(work);
   return ok ? 0 : 1;
 }

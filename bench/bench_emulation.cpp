@@ -1,12 +1,14 @@
 // What the terminal emulation costs from received bytes to the screen.
-// Two host streams of 20 MB each are cut into the 128-byte blocks the shell
-// reads and handed to ScanInput as the input notification does, one pass
-// of the message queue per block as the polling pump makes it:
+// Three host streams of 20 MB each are cut into the blocks the shell reads
+// (RX_BUFFER_SIZE) and handed to ScanInput as the input notification does,
+// one pass of the message queue per block as the polling pump makes it:
 //
 //  (a) plain 80-column text: 80 printable characters, CR, LF per line;
 //  (b) dense with escape sequences: cursor addressing, erasing in the line
 //      and the display, scrolling regions with line feeds and reverse
-//      index, renditions, short runs of text between them.
+//      index, renditions, short runs of text between them;
+//  (c) as (b), with a switch between 80 and 132 columns every 64 KB
+//      (the screen's font, buffer and pixel size change each time).
 //
 // Each is measured with pixels drawn (24 × 80 screen, real fonts, a shown
 // caret) and with the GDI recorder in no-pixel mode (the cost of the
@@ -18,10 +20,10 @@
 // Build with libvterm: define TARVEK_HAVE_VTERM and link -lvterm; without
 // it only Tarvek's figures are printed.
 // Run: ./bench_emulation [MB [STREAM [PATH [ROUNDS]]]]   (offscreen unless QT_QPA_PLATFORM
-// says otherwise). STREAM is plain or dense, PATH pixels, recorder, alone or
-// libvterm: only that figure is measured (for profiling one path); "all"
-// for either measures everything. ROUNDS: how many turns each path takes
-// (3; the best is shown).
+// says otherwise). STREAM is plain, dense or columns, PATH pixels, recorder,
+// alone or libvterm: only that figure is measured (for profiling one path);
+// "all" for either measures everything. ROUNDS: how many turns each path
+// takes (5; the median and the range are shown).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "emulation/terminals.h"
 #include "plat/testing.h"
@@ -44,7 +47,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr size_t kBlock = 128;  // what the shell reads at a time
+constexpr size_t kBlock = RX_BUFFER_SIZE;  // what the shell reads at a time
 size_t kStreamBytes = 20'000'000;  // or the megabytes given on the command line
 std::string onlyStream, onlyPath;  // empty: all
 bool Wanted(const char* path) { return onlyPath.empty() || onlyPath == "all" || onlyPath == path; }
@@ -117,6 +120,19 @@ std::string EscapeDense() {
     }
   }
   s.resize(kStreamBytes);
+  return s;
+}
+
+// (b) with a column switch every 64 KB.
+std::string ColumnSwitching(const std::string& dense) {
+  std::string s;
+  s.reserve(dense.size() + dense.size() / 8192);
+  bool wide = false;
+  for (size_t at = 0; at < dense.size(); at += 65536) {
+    wide = !wide;
+    s += wide ? "\033[?3h" : "\033[?3l";
+    s.append(dense, at, 65536);
+  }
   return s;
 }
 
@@ -236,8 +252,21 @@ double Libvterm(const std::string& stream) {
 // Every figure is taken the same way: each measurement feeds a warm-up
 // part of the stream first (caches, first flushes), and the paths take
 // turns over kRounds rounds, so that they see the same state of the
-// machine (its clock rises under load); the best round of each is shown.
-int kRounds = 3;
+// machine (its clock rises under load); the median and the range of the
+// rounds are shown.
+int kRounds = 5;
+
+struct Figures {
+  std::vector<double> seconds;
+  double median() const {
+    std::vector<double> v = seconds;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  double fastest() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double slowest() const { return *std::max_element(seconds.begin(), seconds.end()); }
+};
 
 struct PATH {
   const char* name;
@@ -255,28 +284,34 @@ const PATH kPaths[] = {
 
 void Report(const char* label, const std::string& stream) {
   double mb = stream.size() / 1e6;
-  double best[std::size(kPaths)] = {};
+  Figures figures[std::size(kPaths)];
   for (int round = 0; round < kRounds; ++round)
-    for (size_t p = 0; p < std::size(kPaths); ++p) {
-      if (!Wanted(kPaths[p].name)) continue;
-      double s = kPaths[p].seconds(stream);
-      if (best[p] == 0 || s < best[p]) best[p] = s;
-    }
-  auto rate = [&](const char* name) {
     for (size_t p = 0; p < std::size(kPaths); ++p)
-      if (std::strcmp(kPaths[p].name, name) == 0 && best[p] > 0) return mb / best[p];
-    return 0.0;
+      if (Wanted(kPaths[p].name)) figures[p].seconds.push_back(kPaths[p].seconds(stream));
+  auto of = [&](const char* name) -> const Figures* {
+    for (size_t p = 0; p < std::size(kPaths); ++p)
+      if (std::strcmp(kPaths[p].name, name) == 0 && !figures[p].seconds.empty()) return &figures[p];
+    return nullptr;
   };
-  double pixels = rate("pixels"), recorded = rate("recorder"), alone = rate("alone");
+  auto rate = [&](const char* name) {
+    const Figures* f = of(name);
+    return f ? mb / f->median() : 0.0;
+  };
+  auto line = [&](const char* name, const char* what, const char* note) {
+    const Figures* f = of(name);
+    if (!f) return;
+    std::printf("  %-29s %7.1f MB/s  (range %.1f-%.1f)%s\n", what, mb / f->median(), mb / f->slowest(),
+                mb / f->fastest(), note);
+  };
+  double pixels = rate("pixels"), recorded = rate("recorder");
   std::printf("%s\n", label);
-  if (pixels > 0) std::printf("  Tarvek, pixels drawn          %7.1f MB/s\n", pixels);
-  if (recorded > 0) std::printf("  Tarvek, recorder, no pixels   %7.1f MB/s\n", recorded);
-  if (alone > 0)
-    std::printf("  the emulation alone           %7.1f MB/s   (a screen window that does nothing)\n", alone);
+  line("pixels", "Tarvek, pixels drawn", "");
+  line("recorder", "Tarvek, recorder, no pixels", "");
+  line("alone", "the emulation alone", "   (a screen window that does nothing)");
 #if defined(TARVEK_HAVE_VTERM)
   double vterm = rate("libvterm");
   if (vterm <= 0) return;
-  std::printf("  libvterm, no drawing          %7.1f MB/s\n", vterm);
+  line("libvterm", "libvterm, no drawing", "");
   if (recorded > 0) std::printf("  ratio no pixels / libvterm    %7.2f   (goal >= 1.0)\n", recorded / vterm);
   if (pixels > 0) std::printf("  ratio pixels / libvterm       %7.2f\n", pixels / vterm);
 #else
@@ -287,11 +322,12 @@ void Report(const char* label, const std::string& stream) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc > 1) kStreamBytes = static_cast<size_t>(std::atof(argv[1]) * 1e6);
   if (argc > 2) onlyStream = argv[2];
   if (argc > 3) onlyPath = argv[3];
   if (argc > 4) kRounds = std::max(1, std::atoi(argv[4]));
-  std::printf("best of %d interleaved rounds per figure\n", kRounds);
+  std::printf("median of %d interleaved rounds per figure (range: slowest-fastest)\n", kRounds);
   std::printf("recognisers: VT100 %d states, VT52 %d states\n", BuildRecogniser(kVt100Rules).states,
               BuildRecogniser(kVt52Rules).states);
   std::string mb = std::to_string(kStreamBytes / 1'000'000) + " MB";
@@ -300,14 +336,23 @@ int main(int argc, char** argv) {
     std::string plain = PlainText();
     Report(("(a) " + mb + " of plain 80-column text (goal with pixels >= 20 MB/s)").c_str(), plain);
   }
-  if (!onlyStream.empty() && onlyStream != "dense") return 0;
+  bool wantDense = onlyStream.empty() || onlyStream == "dense";
+  bool wantColumns = onlyStream.empty() || onlyStream == "columns";
+  if (!wantDense && !wantColumns) return 0;
   std::string dense = EscapeDense();
   size_t escapes = 0;
   for (char c : dense) escapes += c == '\033';
-  std::printf("\n");
-  Report(("(b) " + mb + " dense with escape sequences (" + std::to_string(escapes * 1000 / dense.size()) +
-          " sequences per 1000 bytes)")
-             .c_str(),
-         dense);
+  if (wantDense) {
+    std::printf("\n");
+    Report(("(b) " + mb + " dense with escape sequences (" + std::to_string(escapes * 1000 / dense.size()) +
+            " sequences per 1000 bytes)")
+               .c_str(),
+           dense);
+  }
+  if (wantColumns) {
+    std::printf("\n");
+    Report(("(c) " + mb + " as (b), switching between 80 and 132 columns every 64 KB").c_str(),
+           ColumnSwitching(dense));
+  }
   return 0;
 }

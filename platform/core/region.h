@@ -43,7 +43,7 @@ class Region {
       if (!rectContains(r, rects_[i])) rects_[n++] = rects_[i];
     rects_.resize(n);
     rects_.push_back(r);
-    if (rects_.size() > 16) {
+    if (rects_.size() > 4) {
       RECT b = bounds();
       rects_.assign(1, b);
     }

@@ -1,0 +1,127 @@
+#include "bench/e2e/latency.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The part of the screen the block lands in: below any menu bar, above the
+// parked cursor (a blinking caret must not count as the answer).
+constexpr int kBandX = 0, kBandY = 0, kBandW = 400, kBandH = 120;
+
+struct Band {
+  std::vector<unsigned long> pixels;
+  bool operator==(const Band&) const = default;
+};
+
+Band grab(Display* d) {
+  Band b;
+  XImage* img = XGetImage(d, DefaultRootWindow(d), kBandX, kBandY, kBandW, kBandH, AllPlanes, ZPixmap);
+  if (!img) return b;
+  b.pixels.reserve(kBandW * kBandH);
+  for (int y = 0; y < kBandH; ++y)
+    for (int x = 0; x < kBandW; ++x) b.pixels.push_back(XGetPixel(img, x, y));
+  XDestroyImage(img);
+  return b;
+}
+
+// Gives the keyboard to the top-level window at the band's middle.
+void focusTerminal(Display* d) {
+  Window root = DefaultRootWindow(d), child = 0, rootRet;
+  int rx, ry, wx, wy;
+  unsigned mask;
+  XWarpPointer(d, None, root, 0, 0, 0, 0, kBandW / 2, kBandH / 2);
+  XQueryPointer(d, root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask);
+  if (child) XSetInputFocus(d, child, RevertToParent, CurrentTime);
+  XSync(d, False);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One key: pressed and released, then the band polled until it changes.
+double oneKey(Display* d, KeyCode key) {
+  Band before = grab(d);
+  auto start = Clock::now();
+  XTestFakeKeyEvent(d, key, True, 0);
+  XTestFakeKeyEvent(d, key, False, 0);
+  XFlush(d);
+  while (grab(d) == before) {
+    if (Clock::now() - start > std::chrono::seconds(2)) return -1;
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int echoHostMain() {
+  termios t{};
+  if (tcgetattr(0, &t) == 0) {
+    cfmakeraw(&t);
+    tcsetattr(0, TCSANOW, &t);
+  }
+  const char park[] = "\033[20;1H";
+  if (write(1, "\033[2J", 4) < 0) return 1;
+  bool on = false;
+  for (char c; read(0, &c, 1) == 1;) {
+    on = !on;
+    std::string out = std::string("\033[2;1H") + (on ? "\033[7m" : "") + "                    \033[m" + park;
+    if (write(1, out.data(), out.size()) < 0) return 1;
+  }
+  return 0;
+}
+
+bool runLatency(const std::string& hostCommand, const Terminal* terminals, int count, int samples) {
+  Display* d = XOpenDisplay(nullptr);
+  int ev, er, major, minor;
+  if (!d || !XTestQueryExtension(d, &ev, &er, &major, &minor)) {
+    std::printf("latency: no X server with the test extension\n");
+    if (d) XCloseDisplay(d);
+    return false;
+  }
+  KeyCode key = XKeysymToKeycode(d, XStringToKeysym("a"));
+  std::printf("key to pixels (%d keys a terminal)\n", samples);
+  for (int i = 0; i < count; ++i) {
+    const Terminal& term = terminals[i];
+    int pid = term.start(hostCommand);
+    if (pid <= 0) continue;
+    usleep(1500000);  // up, and the host has cleared the screen
+    focusTerminal(d);
+    std::vector<double> ms;
+    for (int k = 0; k < samples; ++k) {
+      double m = oneKey(d, key);
+      if (m >= 0) ms.push_back(m);
+      usleep(60000);  // well apart: each key meets an idle terminal
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (ms.empty()) {
+      std::printf("    %-13s no answer on the screen\n", term.name.c_str());
+      continue;
+    }
+    auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
+    std::printf("    %-13s median %5.1f ms  range %5.1f-%5.1f ms  (%zu of %d keys)\n", term.name.c_str(),
+                median(ms), *lo, *hi, ms.size(), samples);
+  }
+  XCloseDisplay(d);
+  return true;
+}
+
+}  // namespace bench
