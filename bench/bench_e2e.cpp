@@ -187,7 +187,7 @@ void Watch(HWND, UINT, UINT, DWORD) {
     return;
   }
   if (!exists(work + "/result")) return;
-  std::ofstream out(work + "/screen");
+  std::ofstream out(work + "/screen.tmp");
   for (int row = 0; row < screenRows; ++row) {
     char buf[140] = {};
     SendMessage(shell.hwndScreen, STM_COPYLINES, MAKEWORD(row, row), reinterpret_cast<LPARAM>(buf));
@@ -195,6 +195,7 @@ void Watch(HWND, UINT, UINT, DWORD) {
     out << text.substr(0, text.find("\r\n")) << '\n';
   }
   out.close();
+  rename((work + "/screen.tmp").c_str(), (work + "/screen").c_str());  // whole, or not there
   PostMessage(shell.hwndMain, WM_CLOSE, 0, 0);
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -24,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kBandX = 0, kBandY = 0, kBandW = 400, kBandH = 120;
 
 struct Band {
-  std::vector<unsigned long> pixels;
+  std::string bytes;
   bool operator==(const Band&) const = default;
 };
 
@@ -32,9 +33,7 @@ Band grab(Display* d) {
   Band b;
   XImage* img = XGetImage(d, DefaultRootWindow(d), kBandX, kBandY, kBandW, kBandH, AllPlanes, ZPixmap);
   if (!img) return b;
-  b.pixels.reserve(kBandW * kBandH);
-  for (int y = 0; y < kBandH; ++y)
-    for (int x = 0; x < kBandW; ++x) b.pixels.push_back(XGetPixel(img, x, y));
+  b.bytes.assign(img->data, static_cast<size_t>(img->bytes_per_line) * img->height);
   XDestroyImage(img);
   return b;
 }

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -77,8 +78,14 @@ void flushNow() {
     if (!w || !w->surface) continue;  // gone meanwhile
     Surface& s = *w->surface;
     s.queued = false;
-    if (QWidget* widget = widgetOf(w))
-      for (const RECT& r : s.damage.rects()) widget->update(qrect(r));
+    // Painted and handed to the window system now, in one paint: the
+    // frame is due, and a posted update would cost one more pass of the
+    // event loop before the pixels leave.
+    if (QWidget* widget = widgetOf(w)) {
+      QRegion damage;
+      for (const RECT& r : s.damage.rects()) damage += qrect(r);
+      widget->repaint(damage);
+    }
     s.damage.clear();
   }
 }
