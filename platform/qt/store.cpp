@@ -19,6 +19,7 @@
 #include "gdi/surface.h"
 #include "qt/app.h"
 #include "qt/native.h"
+#include "qt/window.h"
 
 namespace plat::qt {
 namespace {
@@ -67,6 +68,7 @@ QRect qrect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bot
 
 void flushNow() {
   flushTimer().stop();
+  applyDeferredGeometry();
   backend::paintFrameWindows();
   resolveCaretDamage();
   std::vector<HWND> list;

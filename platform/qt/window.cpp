@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/backend.h"
 #include "core/caret.h"
 #include "qt/app.h"
@@ -256,6 +259,25 @@ void TopFrame::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
+std::vector<HWND>& deferredGeometry() {
+  static std::vector<HWND> v;
+  return v;
+}
+
+void deferGeometry(HWND h) {
+  auto& v = deferredGeometry();
+  if (std::find(v.begin(), v.end(), h) == v.end()) v.push_back(h);
+  requestFlush();
+}
+
+void applyDeferredGeometry() {
+  std::vector<HWND> list;
+  list.swap(deferredGeometry());
+  for (HWND h : list)
+    if (Window* w = fromHandle(h))
+      if (QWidget* widget = widgetOf(w)) widget->setGeometry(w->x, w->y, w->w, w->h);
+}
+
 }  // namespace plat::qt
 
 // ---- The backend entry points ----------------------------------------------------------
@@ -339,8 +361,11 @@ void applyGeometry(Window* w) {
     d->frame->setGeometry(w->x, w->y, w->w + extra.width(), w->h + extra.height());
     return;
   }
-  if (d->widget && w->parent) d->widget->setGeometry(w->x, w->y, w->w, w->h);
-  else if (d->widget) d->widget->setGeometry(w->x, w->y, w->w, w->h);
+  if (d->widget && w->parent && paintsByFrame(w)) {
+    qt::deferGeometry(w->handle);
+    return;
+  }
+  if (d->widget) d->widget->setGeometry(w->x, w->y, w->w, w->h);
 }
 
 void applyVisible(Window* w) {

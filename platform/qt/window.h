@@ -56,6 +56,11 @@ struct NativeData {
 
 NativeData* nativeOf(plat::Window* w);
 
+// A frame-painted child window takes its new place on the screen with the
+// next frame: a view that follows a fast-moving cursor moves once a frame,
+// not once a line. Called right before a frame is presented.
+void applyDeferredGeometry();
+
 // Key translation, in keys.cpp.
 void translateKey(plat::Window* top, QKeyEvent* e, bool press);
 // Text an input method has composed (a dead key and its letter, a compose
