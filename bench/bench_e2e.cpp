@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -144,6 +145,7 @@ struct Run {
   double seconds = -1;  // < 0: failed
   std::string report;   // "row;colR"
   std::vector<std::string> screen;
+  long maxRssKb = 0;  // the program's peak resident memory
 };
 
 std::string self;  // this program's path
@@ -176,8 +178,9 @@ void reset() {
   fs::remove(work + "/screen");
 }
 
-// Inside the program: once the window is up, start the host; when its
-// result is in, keep the screen's rows and close the window.
+// Inside the program (this program run with --program WORK ROWS): once the
+// window is up, start the host; when its result is in, keep the screen's
+// rows and close the window.
 int screenRows = 24;
 void Watch(HWND, UINT, UINT, DWORD) {
   static bool started = false;
@@ -207,12 +210,12 @@ Run runTarvek(const std::string& stream, Size size, bool wraps) {
   fflush(stdout);
   pid_t pid = fork();
   if (pid == 0) {
+    // A process of its own, so that its memory is the program's alone.
     setenv("TARVEK_WININI", (work + "/WIN.INI").c_str(), 1);
     if (!getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    screenRows = size.rows;
-    SetTimer(nullptr, 0, 100, Watch);
-    WinMain(GetProgramInstance(), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-    _exit(0);
+    std::string rows = std::to_string(size.rows);
+    execl(self.c_str(), self.c_str(), "--program", work.c_str(), rows.c_str(), nullptr);
+    _exit(127);
   }
   Run r;
   if (waitResult(pid, 600)) {
@@ -223,7 +226,8 @@ Run runTarvek(const std::string& stream, Size size, bool wraps) {
     for (std::string line; std::getline(in, line);) r.screen.push_back(line);
   }
   auto end = Clock::now() + std::chrono::seconds(10);
-  while (waitpid(pid, nullptr, WNOHANG) != pid) {
+  rusage ru{};
+  while (wait4(pid, nullptr, WNOHANG, &ru) != pid) {
     if (Clock::now() > end) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
@@ -231,6 +235,7 @@ Run runTarvek(const std::string& stream, Size size, bool wraps) {
     }
     usleep(10000);
   }
+  r.maxRssKb = ru.ru_maxrss;
   return r;
 }
 
@@ -390,6 +395,13 @@ bool check(const char* who, const Run& r, const Expected& e, bool screen) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--host") == 0) return hostMain(argv[2], argv[3], argv[4]);
+  if (argc == 4 && std::strcmp(argv[1], "--program") == 0) {
+    work = argv[2];
+    screenRows = std::atoi(argv[3]);
+    SetTimer(nullptr, 0, 100, Watch);
+    WinMain(GetProgramInstance(), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
+    return 0;
+  }
 #ifdef TARVEK_HAVE_XTEST
   if (argc == 2 && std::strcmp(argv[1], "--echo-host") == 0) return bench::echoHostMain();
 #endif
@@ -426,20 +438,24 @@ int main(int argc, char** argv) {
       std::string file = work + "/stream";
       std::ofstream(file, std::ios::binary) << data;
       Expected e = expect(data, size);
-      std::printf("%dx%d %s (%.1f MB)\n", size.cols, size.rows, st.name, data.size() / 1e6);
+      double realMb = data.size() / 1e6;
+      std::printf("%dx%d %s (%.1f MB)\n", size.cols, size.rows, st.name, realMb);
+      std::string().swap(data);  // not inherited by the program's process: its memory is its own
       std::vector<double> ours;
+      long rssKb = 0;
       std::map<const Other*, std::vector<double>> theirs;
       for (int round = 0; round < rounds; ++round) {
         Run r = runTarvek(file, size, st.wraps);
         if (check("Tarvek", r, e, true)) ours.push_back(r.seconds);
         else ok = false;
+        rssKb = std::max(rssKb, r.maxRssKb);
         for (const Other* o : present) {
           Run t = runOther(*o, file, size);
           if (check(o->name, t, e, false)) theirs[o].push_back(t.seconds);
         }
       }
-      double realMb = data.size() / 1e6;
       printFigures("Tarvek", ours, realMb);
+      std::printf("    Tarvek peak resident memory %.1f MB\n", rssKb / 1024.0);
       for (const Other* o : present) printFigures(o->name, theirs[o], realMb);
       for (const Other* o : present) printRatios(o->name, ours, theirs[o]);
     }
