@@ -146,6 +146,7 @@ struct Run {
   std::string report;   // "row;colR"
   std::vector<std::string> screen;
   long maxRssKb = 0;  // the program's peak resident memory
+  double cpuSeconds = 0;  // the program's processor time, start-up included
 };
 
 std::string self;  // this program's path
@@ -236,6 +237,7 @@ Run runTarvek(const std::string& stream, Size size, bool wraps) {
     usleep(10000);
   }
   r.maxRssKb = ru.ru_maxrss;
+  r.cpuSeconds = ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
   return r;
 }
 
@@ -443,19 +445,22 @@ int main(int argc, char** argv) {
       std::string().swap(data);  // not inherited by the program's process: its memory is its own
       std::vector<double> ours;
       long rssKb = 0;
+      std::vector<double> cpu;
       std::map<const Other*, std::vector<double>> theirs;
       for (int round = 0; round < rounds; ++round) {
         Run r = runTarvek(file, size, st.wraps);
         if (check("Tarvek", r, e, true)) ours.push_back(r.seconds);
         else ok = false;
         rssKb = std::max(rssKb, r.maxRssKb);
+        cpu.push_back(r.cpuSeconds);
         for (const Other* o : present) {
           Run t = runOther(*o, file, size);
           if (check(o->name, t, e, false)) theirs[o].push_back(t.seconds);
         }
       }
       printFigures("Tarvek", ours, realMb);
-      std::printf("    Tarvek peak resident memory %.1f MB\n", rssKb / 1024.0);
+      std::printf("    Tarvek peak resident memory %.1f MB, processor time median %.3f s\n", rssKb / 1024.0,
+                  median(cpu));
       for (const Other* o : present) printFigures(o->name, theirs[o], realMb);
       for (const Other* o : present) printRatios(o->name, ours, theirs[o]);
     }

@@ -75,6 +75,13 @@ class Region {
   void offset(int dx, int dy) {
     for (RECT& o : rects_) { o.left += dx; o.right += dx; o.top += dy; o.bottom += dy; }
   }
+  // Whether one of the rectangles holds all of `r` (a cheap, cautious test:
+  // false when only several together would).
+  bool covers(const RECT& r) const {
+    for (const RECT& o : rects_)
+      if (rectContains(o, r)) return true;
+    return false;
+  }
   bool intersects(const RECT& r) const {
     for (const RECT& o : rects_)
       if (!rectEmpty(rectIntersect(o, r))) return true;

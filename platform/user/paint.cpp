@@ -174,7 +174,9 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   dx = std::clamp(dx, -(area.right - area.left), area.right - area.left);
   dy = std::clamp(dy, -(area.bottom - area.top), area.bottom - area.top);
 
-  if (w->surface && gdi::drawPixels()) {
+  // Pixels that will all be painted again are not worth moving (a stream
+  // scrolls many lines between two frames).
+  if (w->surface && gdi::drawPixels() && !w->update.covers(area)) {
     store::scroll(*w->surface, area, dx, dy);
     backend::storeChanged(w, area);
   }
