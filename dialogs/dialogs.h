@@ -15,6 +15,9 @@ BOOL DISPLAYBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL GENERALBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL KEYBOARDBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL EDITFUNCTIONKEYS(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// Port: the serial devices of the machine (or a target typed by hand) for
+// COM1 or COM2, and reconnecting. Ends with 1 when a port was assigned.
+BOOL PORTBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Templates ------------------------------------------------------------------------
 #define IDD_ABOUT 1
@@ -24,6 +27,7 @@ BOOL EDITFUNCTIONKEYS(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 #define IDD_MINISETUP 5
 #define IDD_FUNCTIONKEYS 7
 #define IDD_KEYBOARD 9
+#define IDD_PORT 11
 
 // ---- Controls ---------------------------------------------------------------------------
 // 1 (OK) and 2 (Cancel) are IDOK and IDCANCEL; every setting dialog has the
@@ -88,6 +92,13 @@ BOOL EDITFUNCTIONKEYS(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 #define IDC_KEYS_AUTOANSWER 106
 #define IDC_KEYS_ANSWERBACK 107
 #define IDC_KEYS_BREAK 108
+
+// Port
+#define IDC_PORT_LIST 100    // the devices
+#define IDC_PORT_TARGET 101  // what COMn is to open: a device, pty:..., tcp:...
+#define IDC_PORT_COM1 102
+#define IDC_PORT_COM2 103
+#define IDC_PORT_RECONNECT 104
 
 // Function-key editor
 #define IDC_FKEY_F1 100      // 100 .. 111: F1 .. F12

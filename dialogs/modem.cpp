@@ -89,34 +89,6 @@ void Init(HWND hDlg) {
   SetBox(hDlg, IDC_SAVESETTINGS, FALSE);
 }
 
-void SetCaptionForPort(LPCSTR portName) {
-  char prefix[64], caption[96];
-  LoadString(shell.hInst, 102, prefix, sizeof prefix);
-  std::snprintf(caption, sizeof caption, "%s%s", prefix, portName);
-  SetWindowText(shell.hwndMain, caption);
-}
-
-// Opens the chosen port in place of the open one. FALSE, after the error
-// text, when it cannot be opened: the old port stays.
-BOOL SwitchPort(HWND hDlg, int index) {
-  char name[8];
-  LoadString(shell.hInst, 104 + index, name, sizeof name);  // "COM1", "COM2"
-  int id = OpenComm(name, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
-  if (id < 0) {
-    MessageBoxId(hDlg, id, MB_OK | MB_ICONINFORMATION);
-    return FALSE;
-  }
-  CloseComm(shell.commId);
-  shell.commId = static_cast<INT16>(id);
-  shell.dcb.Id = static_cast<BYTE>(id);
-  SetCaptionForPort(name);
-  // A host on a pseudo-terminal sees the size of the screen, as at start-up.
-  LRESULT size = SendMessage(shell.hwndScreen, STM_GETMODE, STMODE_SIZE, 0);
-  if (size) SetCommWindowSize(id, LOWORD(size), HIWORD(size));
-  SetHostErase(shell.curBkspIsDelete);
-  return TRUE;
-}
-
 void ReadParameters(HWND hDlg, DCB& dcb) {
   dcb.BaudRate = static_cast<DWORD>(kBaudRates[ReadRadio(hDlg, kGroups[kBaud])]);
   const DATABITSPARITY& p = kDataBitsParity[ReadRadio(hDlg, kGroups[kParity])];
@@ -156,9 +128,10 @@ void Save(HWND hDlg) {
 void Apply(HWND hDlg) {
   LINEPARAMS old = Remember(shell.dcb);
 
-  // Neither "Comm Port" button (another port is open): the port stays.
+  // Neither "Comm Port" button (another port is open): the port stays. The
+  // port in use chosen again reopens it when it was lost.
   int port = CheckedRadio(hDlg, kGroups[kCommPort]);
-  if (port >= 0 && port != shell.commId && !SwitchPort(hDlg, port)) return;
+  if (port >= 0 && !SwitchToPort(hDlg, port, FALSE)) return;
 
   shell.localEchoOn = ReadBox(hDlg, IDC_MODEM_LOCALECHO);
   if (shell.lineState != LS_ECHO) shell.lineState = static_cast<UINT16>(LS_SEND | (shell.localEchoOn ? LS_ECHO : 0));

@@ -191,6 +191,24 @@ const DialogControl kFunctionKeys[] = {
     {IDCANCEL, "BUTTON", "&Quit", kPush, 252, 64, 46, 14},
 };
 
+// Port: the devices of the machine, the target COMn is to open (a device
+// chosen in the list, or pty:/tcp: typed by hand), the COM name it goes to
+// and reconnecting after an unplug.
+const DWORD kList = WS_BORDER | WS_VSCROLL | LBS_NOTIFY | WS_GROUP | WS_TABSTOP;
+const DialogControl kPort[] = {
+    {-1, "STATIC", "P O R T", kTitle, 0, 4, 260, 8},
+    {-1, "STATIC", "&Devices:", kLabel, 8, 16, 120, 8},
+    {IDC_PORT_LIST, "LISTBOX", "", kList, 8, 26, 244, 68},
+    {-1, "STATIC", "&Target (a device, pty:COMMAND or tcp:HOST:PORT):", kLabel, 8, 98, 244, 8},
+    {IDC_PORT_TARGET, "EDIT", "", kEdit, 8, 108, 244, 12},
+    {-1, "BUTTON", "Assign To", kBox, 6, 124, 64, 36},
+    {IDC_PORT_COM1, "BUTTON", "COM&1", kFirst, 12, 135, 52, 10},
+    {IDC_PORT_COM2, "BUTTON", "COM&2", kRadio, 12, 146, 52, 10},
+    {IDC_PORT_RECONNECT, "BUTTON", "&Reconnect", kCheck, 78, 130, 70, 10},
+    {IDOK, "BUTTON", "&Ok", kDefault, 150, 144, 48, 14},
+    {IDCANCEL, "BUTTON", "&Cancel", kPush, 204, 144, 48, 14},
+};
+
 #define DIALOG(number, cx, cy, controls) \
   {MAKEINTRESOURCE(number), kDialog, kX, kY, cx, cy, nullptr, controls, static_cast<int>(std::size(controls))}
 
@@ -202,6 +220,7 @@ const DialogResource kDialogs[] = {
     DIALOG(IDD_MINISETUP, 228, 90, kMiniSetup),
     DIALOG(IDD_FUNCTIONKEYS, 304, 82, kFunctionKeys),
     DIALOG(IDD_KEYBOARD, 208, 108, kKeyboard),
+    DIALOG(IDD_PORT, 260, 164, kPort),
 };
 
 #undef DIALOG

@@ -20,6 +20,7 @@ const MenuTemplateItem kMainMenu[] = {
     {MF_POPUP | MF_END, 0, "&Setup"},
     {0, 106, "Mini&Setup..."},
     {0, 110, "&Modem..."},
+    {0, 130, "&Port..."},
     {0, 111, "&Display..."},
     {0, 112, "&General..."},
     {0, 128, "&Keyboard..."},

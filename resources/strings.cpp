@@ -10,6 +10,7 @@ const StringResource kStrings[] = {
     {110, "No communications ports available"},
     {111, "Cannot close communications port"},
     {138, "  Try another port?"},
+    {158, "waiting for "},
 
     // Session log and paste
     {139, "TARVEK.LOG"},
@@ -58,6 +59,7 @@ const StringResource kStrings[] = {
     {153, "NFontHeight"},
     {154, "SFontWidth"},
     {155, "SFontHeight"},
+    {157, "Reconnect"},
 
     // Kermit
     {10100, "Transaction Done"},

@@ -19,6 +19,7 @@
 #define IDM_RECALL 126
 #define IDM_KEYBOARD 128
 #define IDM_FONTS 129
+#define IDM_PORT 130
 
 // Accelerator commands: a key family's base + 20 x modifier group (none,
 // Shift, Ctrl, Ctrl+Shift) + the key's index in its family.

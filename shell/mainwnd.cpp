@@ -163,6 +163,7 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWCLIPBOARD: OnDrawClipboard(hwnd, wParam, lParam); return 0;
     case WM_CHANGECBCHAIN: OnChangeCbChain(wParam, lParam); return 0;
     case WM_USER: OnInput(); return 0;
+    case WM_COMMNOTIFY: OnCommNotify(wParam, lParam); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }

@@ -206,6 +206,9 @@ BOOL LoadProfile(HINSTANCE) {
   BOOL wrote = FALSE;
   for (const KEYROW& row : kKeys)
     if (LoadKey(row, keyList.get(), listLength, fontHeightDefault)) wrote = TRUE;
+  char key[32];
+  LoadString(shell.hInst, 157, key, sizeof key);
+  settings.reconnect = GetProfileInt(shell.productName, key, 1) != 0;
   if (wrote) BroadcastIniChange();
   return TRUE;
 }

@@ -13,9 +13,21 @@
 #define BREAK_MS 230
 #define LONGBREAK_MS 1800
 
-// Opens port1, or port2 after asking; programs the line. 0 on failure,
-// after the messages have been shown.
+// Opens port1, or port2 after asking (the command line's port first, when
+// it names one), then offers the Port dialog; programs the line. 0 on
+// failure, after the messages have been shown.
 BOOL OpenPort(HINSTANCE hInstance);
+// Makes COM1 (index 0) or COM2 (1) the port in use, opened on its target as
+// named now; the settings in force go on. The open port is left only once
+// the new one is open. The port in use already is reopened only when it was
+// lost, or when `force` (its target changed). FALSE after a message that
+// names the device and the cause.
+BOOL SwitchToPort(HWND owner, int index, BOOL force);
+// The main window's caption: the product, the port in use, and what it
+// waits for. Built here only, whatever changes it.
+void UpdateCaption();
+// WM_COMMNOTIFY: the port in use went away, waits, or is back.
+void OnCommNotify(WPARAM cid, LPARAM what);
 // Closes the port held in *commId; on success *commId becomes NO_PORT.
 void ClosePort(HWND hwndOwner, INT16* commId);
 // A host on a pseudo-terminal erases with what the Backspace key sends.

@@ -41,6 +41,9 @@ struct TERMSETTINGS {
   char fontFace[32];      // Fontface
   INT16 nFontWidth, nFontHeight;  // NFontWidth, NFontHeight
   INT16 sFontWidth, sFontHeight;  // SFontWidth, SFontHeight
+  // Beyond the loader's table: read with its default, never written by the
+  // loader; the Port dialog writes it.
+  UINT16 reconnect;  // Reconnect: wait for a lost device and reopen it (1)
 };
 
 extern TERMSETTINGS settings;

@@ -56,6 +56,8 @@ struct SHELLSTATE {
 
   // The serial line and the input hand-off.
   INT16 commId;  // NO_PORT (any negative value) when no port is open
+  char portName[8];  // the name of the port in use ("COM1")
+  BOOL portLost;     // its target went away and is not back
   DCB dcb;
   BOOL breakActive;
   BYTE rxBuffer[RX_BUFFER_SIZE];

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,13 @@ struct Slot {
   std::unique_ptr<Port> port;
   int rows = 24, cols = 80;  // window size given to the next pty host
   char erase = 0x7F;         // erase character given to the next pty host
+  std::string runTarget;     // SetCommTarget's, in place of the [ports] value
 };
+
+std::string& openFailure() {
+  static auto* text = new std::string;
+  return *text;
+}
 
 // Never destroyed: at exit the ports stay open and the kernel ends them.
 std::array<Slot, kPorts>& slots() {
@@ -81,7 +88,33 @@ std::unique_ptr<Target> openSpec(const std::string& spec, const Slot& slot, int&
   return openTty(spec[0] == '/' ? spec : "/dev/" + spec, err);
 }
 
+// What port `index` opens now: the run's target, its [ports] value, or
+// /dev/ttyS(index).
+std::string targetOf(int index) {
+  const Slot& slot = slots()[static_cast<size_t>(index)];
+  if (!slot.runTarget.empty()) return slot.runTarget;
+  std::string name = "COM" + std::to_string(index + 1);
+  std::string fallback = "/dev/ttyS" + std::to_string(index);
+  char spec[4096];
+  GetProfileString("ports", name.c_str(), fallback.c_str(), spec, sizeof spec);
+  return spec;
+}
+
+std::unique_ptr<Target> openSlot(int index, int& err) {
+  openFailure().clear();
+  return openSpec(targetOf(index), slots()[static_cast<size_t>(index)], err);
+}
+
+int copyOut(const std::string& text, LPSTR buf, int size) {
+  if (!buf || size <= 0) return static_cast<int>(text.size());
+  std::snprintf(buf, static_cast<size_t>(size), "%s", text.c_str());
+  return static_cast<int>(text.size());
+}
+
 }  // namespace
+
+void noteOpenFailure(const std::string& text) { openFailure() = text; }
+
 }  // namespace plat::comm
 
 using plat::comm::Port;
@@ -89,19 +122,18 @@ using plat::comm::portOf;
 
 int OpenComm(LPCSTR portName, UINT inQueue, UINT outQueue) {
   using namespace plat::comm;
+  openFailure().clear();
   int index = indexOfName(portName);
   if (index < 0) return IE_BADID;
   Slot& slot = slots()[static_cast<size_t>(index)];
   if (slot.port) return IE_OPEN;
   if (inQueue == 0 || outQueue == 0 || inQueue > kMaxQueue || outQueue > kMaxQueue) return IE_MEMORY;
   std::string name = "COM" + std::to_string(index + 1);
-  std::string fallback = "/dev/ttyS" + std::to_string(index);
-  char spec[4096];
-  GetProfileString("ports", name.c_str(), fallback.c_str(), spec, sizeof spec);
   int err = IE_NOPEN;
-  std::unique_ptr<Target> target = openSpec(spec, slot, err);
+  std::unique_ptr<Target> target = openSlot(index, err);
   if (!target) return err;
   slot.port = std::make_unique<Port>(index, name, std::move(target), inQueue, outQueue);
+  slot.port->setOpener([index](int& e) { return openSlot(index, e); });
   return index;
 }
 
@@ -181,4 +213,41 @@ void SetCommEraseChar(int cid, char erase) {
   auto& slot = plat::comm::slots()[static_cast<size_t>(cid)];
   slot.erase = erase;
   if (slot.port) slot.port->setEraseChar(erase);
+}
+
+void SetCommTarget(LPCSTR portName, LPCSTR target) {
+  int index = plat::comm::indexOfName(portName);
+  if (index >= 0) plat::comm::slots()[static_cast<size_t>(index)].runTarget = target ? target : "";
+}
+
+int GetCommTarget(LPCSTR portName, LPSTR buf, int size) {
+  int index = plat::comm::indexOfName(portName);
+  if (index < 0) return plat::comm::copyOut("", buf, size);
+  return plat::comm::copyOut(plat::comm::targetOf(index), buf, size);
+}
+
+int GetCommOpenFailure(LPSTR buf, int size) { return plat::comm::copyOut(plat::comm::openFailure(), buf, size); }
+
+int ReopenComm(int cid) {
+  Port* p = portOf(cid);
+  return p ? p->reopen() : IE_BADID;
+}
+
+int SetCommReconnect(int cid, BOOL on) {
+  Port* p = portOf(cid);
+  if (!p) return IE_BADID;
+  p->setReconnect(on != 0);
+  return 0;
+}
+
+int SetCommNotifyWindow(int cid, HWND hwnd) {
+  Port* p = portOf(cid);
+  if (!p) return IE_BADID;
+  p->setNotifyWindow(hwnd);
+  return 0;
+}
+
+int GetCommWaitingDevice(int cid, LPSTR buf, int size) {
+  Port* p = portOf(cid);
+  return plat::comm::copyOut(p ? p->waitingFor() : std::string(), buf, size);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/eventloop.h"
+#include "plat/user.h"
 
 namespace plat::comm {
 
@@ -137,6 +138,7 @@ Port::Port(int cid, std::string name, std::unique_ptr<Target> target, UINT inQue
 }
 
 Port::~Port() {
+  waiter_.reset();
   if (watch_) plat::loop::removeWatch(watch_);
   watch_ = 0;
   if (gone_) return;
@@ -455,22 +457,119 @@ void Port::updateWatch() {
 }
 
 // The target went away: stop watching it (a dead descriptor would wake the
-// loop without end), report it once, keep what was received readable.
-void Port::lost() {
+// loop without end), report it once, keep what was received readable. A
+// device is let go at once (its lock too), and waited for when asked.
+void Port::lost(bool tell) {
   if (gone_) return;
   gone_ = true;
   if (watch_) {
     plat::loop::removeWatch(watch_);
     watch_ = 0;
   }
-  error_ |= CE_IOE;
+  if (tell) error_ |= CE_IOE;
   tx_.clear();
   immediate_.clear();
   xoffSent_ = false;
   held_ = false;
   target_->release();
   plat::loop::noteActivity();
-  postNotice("Tarvek", name_ + ": " + target_->goneText());
+  std::string text = name_ + ": " + target_->goneText();
+  lostPath_ = target_->devicePath();
+  if (!lostPath_.empty()) {
+    ::lstat(lostPath_.c_str(), &lostLink_);
+    ::stat(lostPath_.c_str(), &lostNode_);
+    target_.reset();
+  }
+  if (reconnect_) startWaiting();
+  if (!tell) return;
+  notify(CN_LOST | (waiter_ ? CN_WAITING : 0u));
+  postNotice("Tarvek", text);
+}
+
+void Port::notify(unsigned code) {
+  if (notifyWindow_) PostMessage(notifyWindow_, WM_COMMNOTIFY, static_cast<WPARAM>(cid_), code);
+}
+
+// Takes a freshly opened target in place of the old one, with the same
+// control block; what was received before stays in the queue.
+void Port::attach(std::unique_ptr<Target> target) {
+  stopWaiting();
+  target_ = std::move(target);
+  gone_ = false;
+  lostPath_.clear();
+  marks_.reset();
+  kernelMayHoldOutput_ = false;
+  target_->program(dcb_);
+  if (inBreak_) target_->setBreak(true);
+  events_ = plat::loop::Readable;
+  watch_ = plat::loop::addWatch(target_->fd(), plat::loop::Readable,
+                                [this](unsigned events) { service(events); });
+  plat::loop::noteActivity();
+  notify(CN_RETURNED);
+}
+
+int Port::reopen() {
+  if (!opener_) return IE_BADID;
+  if (gone_) target_.reset();
+  int err = IE_NOPEN;
+  std::unique_ptr<Target> fresh = opener_(err);
+  if (!fresh && err == IE_OPEN && !gone_) {
+    // Most likely the same device, held by this very port: let it go first.
+    lost(false);
+    target_.reset();
+    fresh = opener_(err);
+  }
+  if (!fresh) {
+    if (gone_) notify(CN_LOST | (waiter_ ? CN_WAITING : 0u));
+    return err;
+  }
+  attach(std::move(fresh));
+  return 0;
+}
+
+void Port::setReconnect(bool on) {
+  reconnect_ = on;
+  if (!on)
+    stopWaiting();
+  else if (gone_)
+    startWaiting();
+  if (gone_) notify(CN_LOST | (waiter_ ? CN_WAITING : 0u));
+}
+
+void Port::startWaiting() {
+  if (waiter_ || lostPath_.empty() || !opener_) return;
+  waitPath_ = lostPath_;
+  waiter_ = std::make_unique<DirWatch>(directoryOf(waitPath_), [this] { checkReturn(); });
+  // Back already (before the loss was noticed)? Not while the name still
+  // leads to the device that went away.
+  if (!sameDeviceAsLost()) checkReturn();
+}
+
+// The watch may be the one whose callback runs now: it goes once the loop
+// is back.
+void Port::stopWaiting() {
+  if (DirWatch* w = waiter_.release()) plat::loop::addTimer(0, [w] { delete w; });
+  waitPath_.clear();
+}
+
+bool Port::sameDeviceAsLost() const {
+  struct stat link {}, node {};
+  if (::lstat(waitPath_.c_str(), &link) != 0) return true;  // nothing there yet
+  if (::stat(waitPath_.c_str(), &node) != 0) return true;   // a link to nothing
+  return link.st_ino == lostLink_.st_ino && link.st_ctim.tv_sec == lostLink_.st_ctim.tv_sec &&
+         link.st_ctim.tv_nsec == lostLink_.st_ctim.tv_nsec && node.st_rdev == lostNode_.st_rdev &&
+         node.st_ino == lostNode_.st_ino && node.st_ctim.tv_sec == lostNode_.st_ctim.tv_sec &&
+         node.st_ctim.tv_nsec == lostNode_.st_ctim.tv_nsec;
+}
+
+// Something changed in the device's directory: is it back, and can it be
+// opened? A failed try stays silent; the next change tries again.
+void Port::checkReturn() {
+  struct stat st {};
+  if (!gone_ || ::stat(waitPath_.c_str(), &st) != 0) return;
+  int err = IE_NOPEN;
+  std::unique_ptr<Target> fresh = opener_(err);
+  if (fresh) attach(std::move(fresh));  // ends the wait (and this watch)
 }
 
 }  // namespace plat::comm

@@ -2,11 +2,15 @@
 // in both directions, and the servicing of the target from the event loop.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dirwatch.h"
 #include "target.h"
 #include "plat/comm.h"
 
@@ -71,6 +75,15 @@ class Port {
   void setWindowSize(int rows, int cols);
   void setEraseChar(char erase);
 
+  // Reopening: `opener` opens the port's target as it is named now.
+  using Opener = std::function<std::unique_ptr<Target>(int& err)>;
+  void setOpener(Opener opener) { opener_ = std::move(opener); }
+  int reopen();
+  void setReconnect(bool on);
+  void setNotifyWindow(HWND hwnd) { notifyWindow_ = hwnd; }
+  // The device a lost port waits for; "" when it does not wait.
+  const std::string& waitingFor() const { return waitPath_; }
+
  private:
   void service(unsigned events);
   void pullInput();
@@ -89,7 +102,13 @@ class Port {
   void checkXoff();
   void checkXon();
   void updateWatch();
-  void lost();
+  void lost(bool tell = true);
+  void attach(std::unique_ptr<Target> target);
+  void startWaiting();
+  void stopWaiting();
+  void checkReturn();
+  bool sameDeviceAsLost() const;
+  void notify(unsigned code);
   unsigned kernelOutput();
 
   int cid_;
@@ -110,6 +129,15 @@ class Port {
   bool inBreak_ = false;   // the line is in the break state: nothing is sent
   bool gone_ = false;
   bool kernelMayHoldOutput_ = false;  // written to since the kernel last held none
+
+  Opener opener_;
+  bool reconnect_ = false;
+  HWND notifyWindow_ = nullptr;
+  std::string lostPath_;   // the device that went away ("" for other targets)
+  struct stat lostNode_ {};  // what its name led to then (lstat, then stat)
+  struct stat lostLink_ {};
+  std::string waitPath_;   // the device waited for, while waiting
+  std::unique_ptr<DirWatch> waiter_;
 };
 
 }  // namespace plat::comm

@@ -157,6 +157,24 @@ int acquireLock(const std::string& device, std::string& lockPath) {
   return IE_OPEN;
 }
 
+long lockHolder(const std::string& device) {
+  std::string path = lockPathFor(device);
+  if (::access(path.c_str(), F_OK) != 0 || judge(path, device) != Owner::Alive) return 0;
+  struct stat st {};
+  long pid = readOwner(path, st);
+  return pid > 0 ? pid : 0;
+}
+
+std::string holderText(const std::string& device) {
+  long pid = lockHolder(device);
+  if (pid == 0) return {};
+  std::ifstream f("/proc/" + std::to_string(pid) + "/comm");
+  std::string program;
+  std::getline(f, program);
+  std::string text = "in use by PID " + std::to_string(pid);
+  return program.empty() ? text : text + " (" + program + ")";
+}
+
 void releaseLock(const std::string& lockPath) {
   auto it = held().find(lockPath);
   if (it == held().end()) return;

@@ -19,6 +19,11 @@ std::string lockPathFor(const std::string& device);
 // a lock), or IE_OPEN when a live process (this one included) holds it.
 // Locks still held are removed when the program exits.
 int acquireLock(const std::string& device, std::string& lockPath);
+// The process id of the live program that holds `device` (this one
+// included), or 0 when no live lock holds it.
+long lockHolder(const std::string& device);
+// "in use by PID 42 (minicom)" while a live lock holds `device`, else "".
+std::string holderText(const std::string& device);
 // Removes a lock this process made, unless another program has replaced it.
 void releaseLock(const std::string& lockPath);
 

@@ -46,6 +46,9 @@ class Target {
   virtual void release();
   // What the user is told when it went away, after "COMn: ".
   virtual const char* goneText() const = 0;
+  // The name a device was opened by, which a reconnect waits for; "" for
+  // the targets that are not devices.
+  virtual std::string devicePath() const { return {}; }
 
  protected:
   Target() = default;
@@ -60,6 +63,10 @@ std::unique_ptr<Target> openTty(const std::string& path, int& err);
 std::unique_ptr<Target> openPty(const std::vector<std::string>& argv, int rows, int cols, char erase,
                                 int& err);
 std::unique_ptr<Target> openTcp(const std::string& host, const std::string& service, int& err);
+
+// Why the open under way failed, in words (GetCommOpenFailure); the
+// factories say so where the error code alone would not tell the user.
+void noteOpenFailure(const std::string& text);
 
 // True for the speeds a tty can be programmed with (110 .. 115200).
 bool isSupportedBaud(DWORD baud);

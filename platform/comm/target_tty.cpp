@@ -2,12 +2,16 @@
 // that the limits are the control block's), hence IXON/IXOFF stay off.
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <string>
 
 #include "comm/lockfile.h"
 #include "comm/target.h"
@@ -39,8 +43,8 @@ constexpr int kDrainMs = 500;
 
 class TtyTarget final : public Target {
  public:
-  TtyTarget(int fd, std::string lock, const termios& saved, bool holdsOutput)
-      : lock_(std::move(lock)), saved_(saved), holdsOutput_(holdsOutput) {
+  TtyTarget(int fd, std::string path, std::string lock, const termios& saved, bool holdsOutput)
+      : path_(std::move(path)), lock_(std::move(lock)), saved_(saved), holdsOutput_(holdsOutput) {
     fd_ = fd;
   }
 
@@ -116,8 +120,10 @@ class TtyTarget final : public Target {
   }
 
   const char* goneText() const override { return "the device is gone."; }
+  std::string devicePath() const override { return path_; }
 
  private:
+  std::string path_;
   std::string lock_;
   termios saved_;
   // A pseudo-terminal's slave hands what is written to its master at once
@@ -126,6 +132,23 @@ class TtyTarget final : public Target {
   bool holdsOutput_;
   bool marks_ = false;
 };
+
+// What stands in the way, for the message the user sees.
+std::string causeOf(int e, const struct stat* st) {
+  switch (e) {
+    case ENOENT: case ENOTDIR: return "no such device";
+    case ENODEV: case ENXIO: case EIO: return "no hardware behind the device";
+    case EBUSY: return "busy (held exclusively by another program)";
+    case EACCES: case EPERM: {
+      const group* g = st ? getgrgid(st->st_gid) : nullptr;
+      if (g && std::strcmp(g->gr_name, "dialout") == 0)
+        return "permission denied; on Debian, join the dialout group";
+      if (g && st->st_gid != 0) return std::string("permission denied; join the ") + g->gr_name + " group";
+      return "permission denied";
+    }
+    default: return std::strerror(e);
+  }
+}
 
 int openErrorCode(int e) {
   switch (e) {
@@ -145,20 +168,25 @@ std::unique_ptr<Target> openTty(const std::string& path, int& err) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     err = openErrorCode(errno);
+    noteOpenFailure(causeOf(errno, nullptr));
     return nullptr;
   }
   if (!S_ISCHR(st.st_mode)) {
     err = IE_HARDWARE;
+    noteOpenFailure("not a serial device");
     return nullptr;
   }
   std::string lock;
   if (int r = acquireLock(path, lock)) {
     err = r;
+    noteOpenFailure(holderText(path));
     return nullptr;
   }
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    err = openErrorCode(errno);
+    int e = errno;
+    err = openErrorCode(e);
+    noteOpenFailure(causeOf(e, &st));
     releaseLock(lock);
     return nullptr;
   }
@@ -167,9 +195,10 @@ std::unique_ptr<Target> openTty(const std::string& path, int& err) {
     ::close(fd);
     releaseLock(lock);
     err = IE_HARDWARE;
+    noteOpenFailure("not a terminal");
     return nullptr;
   }
-  return std::make_unique<TtyTarget>(fd, std::move(lock), saved, !isPtySlave(st.st_rdev));
+  return std::make_unique<TtyTarget>(fd, path, std::move(lock), saved, !isPtySlave(st.st_rdev));
 }
 
 }  // namespace plat::comm

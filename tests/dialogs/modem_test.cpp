@@ -3,6 +3,7 @@
 // switch, a port that cannot be opened and parameters the port refuses.
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -195,10 +196,13 @@ TEST_F(SetupTest, ModemPortThatCannotBeOpenedChangesNothing) {
     const char* ports;
     bool lock;  // COM2's device locked by another live program
     const char* text;
+    const char* cause;  // after the device on the second line
   };
   const Case cases[] = {
-      {"missing", "COM1=$1\nCOM2=/dev/tarvek-no-such-port\n", false, "Communications hardware not present."},
-      {"held", "COM1=$1\nCOM2=$2\n", true, "Communications port in use by another application."},
+      {"missing", "COM1=$1\nCOM2=/dev/tarvek-no-such-port\n", false, "Communications hardware not present.",
+       "): no such device."},
+      {"held", "COM1=$1\nCOM2=$2\n", true, "Communications port in use by another application.",
+       "): in use by PID "},
   };
   for (const Case& c : cases) {
     // Without a writable /var/lock the platform uses no locks: nothing to hold.
@@ -221,7 +225,14 @@ TEST_F(SetupTest, ModemPortThatCannotBeOpenedChangesNothing) {
           });
           if (!lock.empty()) unlink(lock.c_str());
           ASSERT_EQ(boxes_.size(), 1u) << c.what;
-          EXPECT_EQ(boxes_[0].text, c.text);
+          // The error, then the port with its device and the cause.
+          const std::string& text = boxes_[0].text;
+          EXPECT_EQ(text.substr(0, text.find('\n')), c.text);
+          std::string device = c.lock ? com2_->slavePath() : "/dev/tarvek-no-such-port";
+          EXPECT_EQ(text.substr(text.find('\n') + 1, 7 + device.size() + std::strlen(c.cause)),
+                    "COM2 (" + device + c.cause)
+              << text;
+          if (c.lock) EXPECT_NE(text.find("PID " + std::to_string(getppid()) + " ("), std::string::npos) << text;
           EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
           EXPECT_EQ(shell.commId, 0);
           EXPECT_EQ(Caption(), kCaption + "COM1");

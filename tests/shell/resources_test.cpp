@@ -63,7 +63,7 @@ TEST_F(ShellTest, MainMenuHasEveryItemAndPasteGreyed) {
   const std::pair<UINT, const char*> items[] = {
       {123, "&Log session..."}, {100, "A&bout..."},          {122, "Program &function keys..."},
       {121, "&Copy line range..."}, {125, "&Paste"},         {106, "Mini&Setup..."},
-      {110, "&Modem..."},       {111, "&Display..."},        {112, "&General..."},
+      {110, "&Modem..."},       {130, "&Port..."},           {111, "&Display..."},        {112, "&General..."},
       {128, "&Keyboard..."},    {129, "&Fonts..."},          {126, "&Recall Saved Setup"},
       {120, "&Clear Comm Port"}};
   for (const auto& [id, text] : items) {
@@ -74,7 +74,7 @@ TEST_F(ShellTest, MainMenuHasEveryItemAndPasteGreyed) {
         << id;
   }
   EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 0)), 3);  // with the separator
-  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 2)), 9);
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(menu, 2)), 10);
   DestroyMenu(menu);
 }
 

@@ -166,3 +166,56 @@ void SetCommWindowSize(int cid, int rows, int cols);
 // Backspace key sends. It applies at once to an open port and to later
 // opens of the same port; other kinds of target ignore it.
 void SetCommEraseChar(int cid, char erase);
+
+// ---- Beyond the original interface: choosing, losing and finding ports ----
+
+// The target that `portName` opens for the rest of this run, in place of its
+// [ports] value (nothing is written to the profile); null or "" restores
+// the profile's value.
+void SetCommTarget(LPCSTR portName, LPCSTR target);
+// The target `portName` opens now: the run's own, else its [ports] value,
+// else the default device. Returns its length (0 for a bad name).
+int GetCommTarget(LPCSTR portName, LPSTR buf, int size);
+// Why the last OpenComm failed, in words fit for a message after "COM1
+// (DEVICE): " ("permission denied; on Debian, join the dialout group", "in
+// use by PID 42 (minicom)"); "" when the error code says all there is.
+int GetCommOpenFailure(LPSTR buf, int size);
+
+// Opens the port's target again, as GetCommTarget names it now, keeping the
+// port handle, its queues and its control block: for a target that went
+// away (a host that ended, a closed connection, an unplugged device) or one
+// whose [ports] value changed. The old target is let go first when it is
+// gone or holds the same device; otherwise only once the new one is open.
+// 0, or the OpenComm error code (GetCommOpenFailure tells why); on failure
+// a target that was still there stays.
+int ReopenComm(int cid);
+// Reconnecting (off until asked for): when a device port's device goes
+// away, the driver waits for the same name (a /dev/serial/by-id link when it
+// was opened through one) to come back and reopens it with the same control
+// block. The wait costs nothing: inotify on the device's directory.
+int SetCommReconnect(int cid, BOOL on);
+
+// The window told of what happens to a port's target: WM_COMMNOTIFY, wParam
+// the port handle, lParam a CN_ bit set. Null: nobody.
+#define WM_COMMNOTIFY 0x0044
+#define CN_LOST 0x0100      // the target went away
+#define CN_WAITING 0x0200   // with CN_LOST: waiting for the device to come back
+#define CN_RETURNED 0x0400  // the target is open again
+int SetCommNotifyWindow(int cid, HWND hwnd);
+// The device a waiting port waits for ("" when it does not wait).
+int GetCommWaitingDevice(int cid, LPSTR buf, int size);
+
+// The serial devices of this machine, for a port chooser: the
+// /dev/serial/by-id names first, then ttyUSB*, ttyACM* and the ttyS* that
+// have a UART behind them, each sorted by name. The device directory is
+// $TARVEK_DEVDIR when set (for tests), else /dev.
+struct COMMDEVICE {
+  char path[256];    // what a [ports] value names: /dev/serial/by-id/..., /dev/ttyUSB0
+  char label[128];   // the readable part: "FTDI FT232R USB UART A50285BI", "ttyUSB0"
+  char holder[96];   // "in use by PID 42 (minicom)" when a live lock holds it, else ""
+};
+// Fills at most `max` entries; returns how many there are in all.
+int EnumCommDevices(COMMDEVICE* list, int max);
+// `hwnd` gets `message` (wParam 0, lParam 0) whenever devices come or go;
+// a null window stops it.
+void WatchCommDevices(HWND hwnd, UINT message);
