@@ -55,7 +55,7 @@ std::vector<std::string> StartNames() {
   std::vector<std::string> names;
   if (!runOptions.port.empty()) {
     if (IsPortName(runOptions.port)) {
-      names.push_back(runOptions.port);
+      names.push_back("COM" + runOptions.port.substr(3));
     } else {
       SetCommTarget("COM1", runOptions.port.c_str());
       names.push_back("COM1");

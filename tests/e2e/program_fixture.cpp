@@ -128,7 +128,7 @@ std::string ProgramTest::ScreenRow(int row) {
 }
 
 std::string ProgramTest::Caption() {
-  char buf[100];
+  char buf[512];
   GetWindowText(shell.hwndMain, buf, sizeof buf);
   return buf;
 }

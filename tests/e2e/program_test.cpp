@@ -40,7 +40,8 @@ TEST_F(ProgramTest, UnusablePort1AsksAndOpensPort2) {
       Close();
     });
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "Communications hardware not present.  Try another port?");
+    EXPECT_EQ(boxes_[0].text, std::string("Communications hardware not present.\nCOM1 (") + kMissing +
+                                  "): no such device.  Try another port?");
     EXPECT_EQ(boxes_[0].caption, "COM1");
     EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
   });
@@ -57,15 +58,24 @@ TEST_F(ProgramTest, AnsweringNoEndsWithoutTryingPort2) {
   });
 }
 
-TEST_F(ProgramTest, BothPortsFailingEndTheProgram) {
+// The Port dialog is offered then; cancelling it ends the program.
+TEST_F(ProgramTest, BothPortsFailingEndTheProgramWhenThePortDialogIsCancelled) {
   InChild([&] {
-    WriteProfile(std::string("COM1=") + kMissing + "\n", "Port2=COM7\n");
+    WriteProfile(std::string("COM1=") + kMissing + "\nCOM7=" + kMissing + "7\n", "Port2=COM7\n");
     AnswerBoxes(IDYES);
+    int dialogs = 0;
+    plat::testing::SetDialogHook([&](HWND d) {
+      ++dialogs;
+      plat::testing::ClickControl(GetDlgItem(d, IDCANCEL));
+    });
     EXPECT_EQ(RunTarvek(), 0);
+    plat::testing::SetDialogHook(nullptr);
+    EXPECT_EQ(dialogs, 1);
     ASSERT_EQ(boxes_.size(), 3u);
     EXPECT_EQ(boxes_[0].caption, "COM1");
     EXPECT_EQ(boxes_[1].caption, "COM7");
-    EXPECT_EQ(boxes_[2].text, "No communications ports available");
+    EXPECT_EQ(boxes_[2].text, std::string("No communications ports available\nCOM1 (") + kMissing +
+                                  "): no such device.\nCOM7 (" + kMissing + "7): no such device.");
     EXPECT_EQ(boxes_[2].caption, "Tarvek");
     EXPECT_EQ(boxes_[2].type, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
   });
