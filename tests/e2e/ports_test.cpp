@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QWidget>
+#include <QtTest/QTest>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +18,9 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "screen/screen.h"
 #include "plat/testing.h"
+#include "platform/qt/native.h"
 #include "program_fixture.h"
 #include "support/child.h"
 #include "shell/cmdline.h"
@@ -155,6 +160,43 @@ TEST_F(PortsTest, APortNameOnTheCommandLineIsTriedFirst) {
       EXPECT_EQ(Caption(), kCaption + "COM2");
       Close();
     });
+  });
+}
+
+// No port opens at the first start: the Port dialog instead of the end.
+// The dialog runs inside start-up, so the checks run from a timer of their
+// own once it has ended.
+std::string shownCaption, shownRow;
+int checks = 0;
+void CheckAndClose(HWND, UINT, UINT id, DWORD) {
+  char caption[256] = {}, row[136] = {};
+  GetWindowText(shell.hwndMain, caption, sizeof caption);
+  SendMessage(shell.hwndScreen, STM_COPYLINES, MAKEWORD(0, 0), reinterpret_cast<LPARAM>(row));
+  shownCaption = caption;
+  shownRow = std::string(row).substr(0, std::string(row).find("\r\n"));
+  if (shownRow != "chosen" && ++checks < 100) return;
+  KillTimer(nullptr, id);
+  PostMessage(shell.hwndMain, WM_CLOSE, 0, 0);
+}
+
+TEST_F(PortsTest, WhenNoPortOpensThePortDialogOffersAnother) {
+  InChild([&] {
+    WriteProfile("COM1=/dev/tarvek-no-such-port\nCOM2=/dev/tarvek-no-such-port2\n");
+    AnswerBoxes(IDYES);
+    const char target[] = "pty:sh -c 'echo chosen; sleep 10'";
+    plat::testing::SetDialogHook([&](HWND d) {
+      plat::testing::SetDialogHook(nullptr);
+      SetDlgItemText(d, IDC_PORT_TARGET, "");
+      QTest::keyClicks(plat::qt::widgetOfHandle(GetDlgItem(d, IDC_PORT_TARGET)), target);
+      plat::testing::ClickControl(GetDlgItem(d, IDOK));
+      SetTimer(nullptr, 0, 50, CheckAndClose);
+    });
+    EXPECT_EQ(RunTarvek(), 0);
+    EXPECT_EQ(shownCaption, kCaption + "COM1");
+    EXPECT_EQ(shownRow, "chosen");
+    ASSERT_EQ(boxes_.size(), 3u);
+    EXPECT_EQ(boxes_[2].text.rfind("No communications ports available\n", 0), 0u);
+    EXPECT_NE(ReadFile(dir_ + "/WIN.INI").find(std::string("COM1=") + target + "\n"), std::string::npos);
   });
 }
 
