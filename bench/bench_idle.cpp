@@ -3,8 +3,13 @@
 //     without waiting, read the port, post the input notification) with COM1
 //     on `pty:sleep 600`, for the given seconds.
 // (2) The real program: build/tarvek started offscreen with such a profile.
+// (3) The real program waiting to reconnect: COM1 on a device (a
+//     pseudo-terminal behind a link of this benchmark's) that is unplugged
+//     (master closed, link removed) before the measurement.
 // Prints CPU time as a percentage of wall time; the goal is under 1%.
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,13 +32,28 @@ double cpuSeconds(int who) {
   return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
 }
 
-std::string writeProfile() {
+std::string writeProfile(const std::string& com1 = "pty:sleep 600") {
   char dir[] = "/tmp/tarvek-idle-XXXXXX";
   if (!mkdtemp(dir)) return {};
   std::string path = std::string(dir) + "/WIN.INI";
-  std::ofstream(path) << "[ports]\nCOM1=pty:sleep 600\n";
+  std::ofstream(path) << "[ports]\nCOM1=" << com1 << "\n";
   return path;
 }
+
+// A device for case (3): a pseudo-terminal's slave behind a link.
+struct Device {
+  int master = -1;
+  std::string link;
+  bool plug() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+    return symlink(ptsname(master), link.c_str()) == 0;
+  }
+  void unplug() {
+    close(master);
+    unlink(link.c_str());
+  }
+};
 
 LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
@@ -79,12 +99,22 @@ void inProcess(double seconds) {
   DestroyWindow(hwnd);
 }
 
-void program(const std::string& exe, double seconds) {
+void program(const std::string& exe, double seconds, bool waiting) {
   if (access(exe.c_str(), X_OK) != 0) {
     std::printf("program: %s not found, skipped\n", exe.c_str());
     return;
   }
-  std::string profile = writeProfile();
+  Device device;
+  char dir[] = "/tmp/tarvek-idle-dev-XXXXXX";
+  if (waiting) {
+    if (!mkdtemp(dir)) return;
+    device.link = std::string(dir) + "/ttyUSB0";
+    if (!device.plug()) {
+      std::printf("reconnect: no pseudo-terminal, skipped\n");
+      return;
+    }
+  }
+  std::string profile = waiting ? writeProfile(device.link) : writeProfile();
   pid_t pid = fork();
   if (pid == 0) {
     setenv("TARVEK_WININI", profile.c_str(), 1);
@@ -92,8 +122,13 @@ void program(const std::string& exe, double seconds) {
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Let it start up, then measure a quiet period.
+  // Let it start up, then measure a quiet period (after the unplug, in
+  // which the program tells the user once and then waits).
   usleep(1500 * 1000);
+  if (waiting) {
+    device.unplug();
+    usleep(1000 * 1000);
+  }
   auto ticks = [pid] {
     std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
     std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -119,8 +154,9 @@ void program(const std::string& exe, double seconds) {
     std::printf("program: exited early (status %d)\n", status);
     return;
   }
-  std::printf("build/tarvek idle: %.1f s wall, %.3f s CPU = %.3f%% (goal < 1%%)\n", wall, c1 - c0,
-              100.0 * (c1 - c0) / wall);
+  std::printf("build/tarvek %s: %.1f s wall, %.3f s CPU = %.3f%% (goal < 1%%)\n",
+              waiting ? "waiting to reconnect" : "idle", wall, c1 - c0, 100.0 * (c1 - c0) / wall);
+  if (waiting) rmdir(dir);
 }
 
 }  // namespace
@@ -138,6 +174,7 @@ int main(int argc, char** argv) {
     _exit(0);
   }
   waitpid(child, nullptr, 0);
-  program(exe, seconds);
+  program(exe, seconds, false);
+  program(exe, seconds, true);
   return 0;
 }
