@@ -71,6 +71,16 @@ std::string readableId(std::string name) {
   return name;
 }
 
+// The device a link leads to, below /dev: "ttyUSB0".
+std::string kernelName(const std::string& link) {
+  std::string path = link;
+  if (char* real = ::realpath(link.c_str(), nullptr)) {
+    path = real;
+    ::free(real);
+  }
+  return path.rfind("/dev/", 0) == 0 ? path.substr(5) : path.substr(path.find_last_of('/') + 1);
+}
+
 void add(std::vector<COMMDEVICE>& list, const std::string& path, const std::string& label) {
   COMMDEVICE d{};
   std::snprintf(d.path, sizeof d.path, "%s", path.c_str());
@@ -84,7 +94,7 @@ std::vector<COMMDEVICE> findDevices() {
   std::string dev = deviceDir();
   std::string byId = dev + "/serial/by-id";
   for (const std::string& name : namesIn(byId))
-    if (isCharDevice(byId + "/" + name)) add(list, byId + "/" + name, readableId(name));
+    if (isCharDevice(byId + "/" + name)) add(list, byId + "/" + name, readableId(name) + " (" + kernelName(byId + "/" + name) + ")");
   const std::vector<std::string> names = namesIn(dev);
   for (const char* kind : {"ttyUSB", "ttyACM", "ttyS"})
     for (const std::string& name : names) {

@@ -229,10 +229,12 @@ TEST_F(SetupTest, ModemPortThatCannotBeOpenedChangesNothing) {
           const std::string& text = boxes_[0].text;
           EXPECT_EQ(text.substr(0, text.find('\n')), c.text);
           std::string device = c.lock ? com2_->slavePath() : "/dev/tarvek-no-such-port";
-          EXPECT_EQ(text.substr(text.find('\n') + 1, 7 + device.size() + std::strlen(c.cause)),
+          EXPECT_EQ(text.substr(text.find('\n') + 1, 6 + device.size() + std::strlen(c.cause)),
                     "COM2 (" + device + c.cause)
               << text;
-          if (c.lock) EXPECT_NE(text.find("PID " + std::to_string(getppid()) + " ("), std::string::npos) << text;
+          if (c.lock) {
+            EXPECT_NE(text.find("PID " + std::to_string(getppid()) + " ("), std::string::npos) << text;
+          }
           EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
           EXPECT_EQ(shell.commId, 0);
           EXPECT_EQ(Caption(), kCaption + "COM1");

@@ -78,11 +78,12 @@ TEST_F(PortTest, ListsTheDevicesAndFollowsThemAsTheyComeAndGo) {
     Run(PORTBOXPROC, IDD_PORT, [&](HWND d) {
       std::vector<std::string> entries = Entries(d);
       ASSERT_EQ(entries.size(), 3u);
-      EXPECT_EQ(entries[0], "FTDI FT232R USB UART A50285BI");
+      EXPECT_EQ(entries[0], "FTDI FT232R USB UART A50285BI (" + com2_->slavePath().substr(5) + ")");
       EXPECT_EQ(entries[1], "ttyUSB0");
       // Without a writable /var/lock there are no locks to tell of.
-      if (access("/var/lock/", W_OK) == 0)
+      if (access("/var/lock/", W_OK) == 0) {
         EXPECT_EQ(entries[2].rfind("ttyACM3: in use by PID " + std::to_string(getpid()) + " (", 0), 0u) << entries[2];
+      }
       EXPECT_EQ(Text(d, IDC_PORT_TARGET), com1_->slavePath());
       EXPECT_EQ(Checked(d), (std::set<int>{IDC_PORT_COM1, IDC_PORT_RECONNECT}));
 

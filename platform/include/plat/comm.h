@@ -211,7 +211,7 @@ int GetCommWaitingDevice(int cid, LPSTR buf, int size);
 // $TARVEK_DEVDIR when set (for tests), else /dev.
 struct COMMDEVICE {
   char path[256];    // what a [ports] value names: /dev/serial/by-id/..., /dev/ttyUSB0
-  char label[128];   // the readable part: "FTDI FT232R USB UART A50285BI", "ttyUSB0"
+  char label[128];   // the readable part: "FTDI FT232R USB UART A50285BI (ttyUSB0)", "ttyUSB0"
   char holder[96];   // "in use by PID 42 (minicom)" when a live lock holds it, else ""
 };
 // Fills at most `max` entries; returns how many there are in all.
