@@ -114,6 +114,17 @@ class PortsTest : public ProgramTest {
     argv.push_back(nullptr);
     ASSERT_EQ(ParseCommandLine(static_cast<int>(args.size()), argv.data(), stdout, stderr), -1);
   }
+  // Inside a script: the Modem dialog from the menu command, a click on
+  // `button`, then OK.
+  void Modem(int button) {
+    plat::testing::SetDialogHook([button](HWND d) {
+      plat::testing::SetDialogHook(nullptr);
+      plat::testing::ClickControl(GetDlgItem(d, button));
+      plat::testing::ClickControl(GetDlgItem(d, IDOK));
+    });
+    PostMessage(shell.hwndMain, WM_COMMAND, IDM_MODEM, 0);
+    PumpFor(300);
+  }
 };
 
 // PORT and the speed hold for this run; the profile keeps its values, also
@@ -135,13 +146,7 @@ TEST_F(PortsTest, ThePortAndSpeedOfTheCommandLineHoldForThisRunOnly) {
       EXPECT_NE(before.find("COM1=" + other.slavePath() + "\n"), std::string::npos) << before;
       EXPECT_NE(before.find("Baudrate=2400\n"), std::string::npos) << before;
       // Modem with "Save Settings": its keys, from the line in force.
-      plat::testing::SetDialogHook([](HWND d) {
-        plat::testing::SetDialogHook(nullptr);
-        plat::testing::ClickControl(GetDlgItem(d, IDC_SAVESETTINGS));
-        plat::testing::ClickControl(GetDlgItem(d, IDOK));
-      });
-      PostMessage(shell.hwndMain, WM_COMMAND, IDM_MODEM, 0);
-      PumpFor(300);
+      Modem(IDC_SAVESETTINGS);
       std::string after = ReadFile(profile);
       EXPECT_NE(after.find("COM1=" + other.slavePath() + "\n"), std::string::npos) << after;
       EXPECT_NE(after.find("Baudrate=19200\n"), std::string::npos) << after;
@@ -269,13 +274,7 @@ TEST_F(PortsTest, WithoutReconnectTheModemDialogReopensALostPort) {
       PumpFor(300);
       EXPECT_EQ(ScreenRow(0), "");
       EXPECT_EQ(Caption(), kCaption + "COM1");
-      plat::testing::SetDialogHook([](HWND d) {
-        plat::testing::SetDialogHook(nullptr);
-        plat::testing::ClickControl(GetDlgItem(d, IDC_MODEM_COM1));
-        plat::testing::ClickControl(GetDlgItem(d, IDOK));
-      });
-      PostMessage(shell.hwndMain, WM_COMMAND, IDM_MODEM, 0);
-      PumpFor(200);
+      Modem(IDC_MODEM_COM1);
       device.pty().write("again");
       EXPECT_TRUE(PumpUntil([&] { return ScreenRow(0).find("again") != std::string::npos; })) << ScreenRow(0);
       Close();
