@@ -459,31 +459,39 @@ void Port::updateWatch() {
 // The target went away: stop watching it (a dead descriptor would wake the
 // loop without end), report it once, keep what was received readable. A
 // device is let go at once (its lock too), and waited for when asked.
-void Port::lost(bool tell) {
+void Port::lost() {
   if (gone_) return;
-  gone_ = true;
-  if (watch_) {
-    plat::loop::removeWatch(watch_);
-    watch_ = 0;
-  }
-  if (tell) error_ |= CE_IOE;
-  tx_.clear();
-  immediate_.clear();
-  xoffSent_ = false;
-  held_ = false;
-  target_->release();
-  plat::loop::noteActivity();
   std::string text = name_ + ": " + target_->goneText();
   lostPath_ = target_->devicePath();
   if (!lostPath_.empty()) {
     ::lstat(lostPath_.c_str(), &lostLink_);
     ::stat(lostPath_.c_str(), &lostNode_);
-    target_.reset();
   }
-  if (reconnect_) startWaiting();
-  if (!tell) return;
-  notify(CN_LOST | (waiter_ ? CN_WAITING : 0u));
+  letGo();
+  error_ |= CE_IOE;
+  bool wait = reconnect_ && !lostPath_.empty() && opener_;
+  notify(CN_LOST | (wait ? CN_WAITING : 0u));
   postNotice("Tarvek", text);
+  if (wait) startWaiting();  // last: the device may be back at once
+}
+
+// Stops using the target: no watch, nothing queued to send, the
+// descriptor closed; a device is dropped whole (its lock too).
+void Port::letGo() {
+  if (watch_) {
+    plat::loop::removeWatch(watch_);
+    watch_ = 0;
+  }
+  gone_ = true;
+  tx_.clear();
+  immediate_.clear();
+  xoffSent_ = false;
+  held_ = false;
+  if (target_) {
+    target_->release();
+    if (!target_->devicePath().empty()) target_.reset();
+  }
+  plat::loop::noteActivity();
 }
 
 void Port::notify(unsigned code) {
@@ -494,6 +502,8 @@ void Port::notify(unsigned code) {
 // control block; what was received before stays in the queue.
 void Port::attach(std::unique_ptr<Target> target) {
   stopWaiting();
+  if (watch_) plat::loop::removeWatch(watch_);
+  watch_ = 0;
   target_ = std::move(target);
   gone_ = false;
   lostPath_.clear();
@@ -515,14 +525,19 @@ int Port::reopen() {
   std::unique_ptr<Target> fresh = opener_(err);
   if (!fresh && err == IE_OPEN && !gone_) {
     // Most likely the same device, held by this very port: let it go first.
-    lost(false);
+    lostPath_ = target_->devicePath();
+    lostLink_ = lostNode_ = {};
+    letGo();
     target_.reset();
     fresh = opener_(err);
+    if (!fresh) {
+      bool wait = reconnect_ && !lostPath_.empty();
+      notify(CN_LOST | (wait ? CN_WAITING : 0u));
+      if (wait) startWaiting();
+      return err;
+    }
   }
-  if (!fresh) {
-    if (gone_) notify(CN_LOST | (waiter_ ? CN_WAITING : 0u));
-    return err;
-  }
+  if (!fresh) return err;
   attach(std::move(fresh));
   return 0;
 }

@@ -102,7 +102,8 @@ class Port {
   void checkXoff();
   void checkXon();
   void updateWatch();
-  void lost(bool tell = true);
+  void lost();
+  void letGo();
   void attach(std::unique_ptr<Target> target);
   void startWaiting();
   void stopWaiting();
