@@ -105,6 +105,11 @@ namespace {
 // Bytes our own flow control and TransmitCommChar may keep waiting.
 constexpr size_t kImmediateMax = 16;
 
+// A device that is back but refuses to open is tried again this often, so
+// many times (five seconds).
+constexpr int kReturnRetryMs = 250;
+constexpr int kReturnRetries = 20;
+
 DCB defaultState(int cid, UINT inQueue) {
   DCB d{};
   d.Id = static_cast<BYTE>(cid);
@@ -139,6 +144,7 @@ Port::Port(int cid, std::string name, std::unique_ptr<Target> target, UINT inQue
 
 Port::~Port() {
   waiter_.reset();
+  if (retryTimer_) plat::loop::cancelTimer(retryTimer_);
   if (watch_) plat::loop::removeWatch(watch_);
   watch_ = 0;
   if (gone_) return;
@@ -564,6 +570,8 @@ void Port::startWaiting() {
 // is back.
 void Port::stopWaiting() {
   if (DirWatch* w = waiter_.release()) plat::loop::addTimer(0, [w] { delete w; });
+  if (retryTimer_) plat::loop::cancelTimer(retryTimer_);
+  retryTimer_ = 0;
   waitPath_.clear();
 }
 
@@ -578,13 +586,36 @@ bool Port::sameDeviceAsLost() const {
 }
 
 // Something changed in the device's directory: is it back, and can it be
-// opened? A failed try stays silent; the next change tries again.
+// opened? A failed try stays silent. A device that has just appeared may
+// refuse for a moment (its permissions are set after it appears), so a
+// name that is there is tried again a few times a second for a while;
+// without a name nothing runs until the next change.
 void Port::checkReturn() {
   struct stat st {};
   if (!gone_ || ::stat(waitPath_.c_str(), &st) != 0) return;
   int err = IE_NOPEN;
   std::unique_ptr<Target> fresh = opener_(err);
-  if (fresh) attach(std::move(fresh));  // ends the wait (and this watch)
+  if (fresh) {
+    attach(std::move(fresh));  // ends the wait (and this watch)
+    return;
+  }
+  if (retryTimer_) return;
+  retriesLeft_ = kReturnRetries;
+  scheduleRetry();
+}
+
+void Port::scheduleRetry() {
+  retryTimer_ = plat::loop::addTimer(kReturnRetryMs, [this] {
+    retryTimer_ = 0;
+    if (!waiter_ || --retriesLeft_ < 0) return;
+    struct stat st {};
+    if (::stat(waitPath_.c_str(), &st) != 0) return;
+    int err = IE_NOPEN;
+    if (std::unique_ptr<Target> fresh = opener_(err))
+      attach(std::move(fresh));
+    else
+      scheduleRetry();
+  });
 }
 
 }  // namespace plat::comm

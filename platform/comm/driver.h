@@ -108,6 +108,7 @@ class Port {
   void startWaiting();
   void stopWaiting();
   void checkReturn();
+  void scheduleRetry();
   bool sameDeviceAsLost() const;
   void notify(unsigned code);
   unsigned kernelOutput();
@@ -139,6 +140,8 @@ class Port {
   struct stat lostLink_ {};
   std::string waitPath_;   // the device waited for, while waiting
   std::unique_ptr<DirWatch> waiter_;
+  int retryTimer_ = 0;
+  int retriesLeft_ = 0;
 };
 
 }  // namespace plat::comm

@@ -205,31 +205,39 @@ TEST_F(PortsTest, WhenNoPortOpensThePortDialogOffersAnother) {
   });
 }
 
-// A device made by the test: a pseudo-terminal behind a by-id link.
+// A device made by the test: a pseudo-terminal behind a link. Unplugging
+// may take the link's directory along, as udev does with
+// /dev/serial/by-id when the last adapter goes.
 class Device {
  public:
-  explicit Device(std::string link) : link_(std::move(link)) { plug(); }
+  explicit Device(std::string link, bool takesDirectory = false)
+      : link_(std::move(link)), takesDirectory_(takesDirectory) {
+    plug();
+  }
   void plug() {
     pty_ = std::make_unique<Pty>();
+    std::filesystem::create_directories(std::filesystem::path(link_).parent_path());
     std::filesystem::create_symlink(pty_->slavePath(), link_);
   }
   void unplug() {
     pty_.reset();  // the master closes: the line hangs up
     std::filesystem::remove(link_);
+    if (takesDirectory_) std::filesystem::remove_all(std::filesystem::path(link_).parent_path().parent_path());
   }
   Pty& pty() { return *pty_; }
 
  private:
   std::string link_;
+  bool takesDirectory_;
   std::unique_ptr<Pty> pty_;
 };
 
-TEST_F(PortsTest, ADeviceThatComesBackIsReopenedWithTheSameLineSettings) {
+class ReconnectTest : public PortsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReconnectTest, ADeviceThatComesBackIsReopenedWithTheSameLineSettings) {
   InChild([&] {
-    std::string byId = dir_ + "/dev/serial/by-id";
-    std::filesystem::create_directories(byId);
-    std::string link = byId + "/usb-Tarvek_Test_Adapter_0001-if00-port0";
-    Device device(link);
+    std::string link = dir_ + "/dev/serial/by-id/usb-Tarvek_Test_Adapter_0001-if00-port0";
+    Device device(link, GetParam());
     WriteProfile("COM1=" + link + "\n", "Baudrate=9600\nParity=2\nBytesize=7\n");
     AnswerBoxes(IDOK);
     RunTarvek([&] {
@@ -257,6 +265,9 @@ TEST_F(PortsTest, ADeviceThatComesBackIsReopenedWithTheSameLineSettings) {
     EXPECT_EQ(boxes_[0].text, "COM1: the device is gone.");
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Unplug, ReconnectTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithItsDirectory" : "LinkOnly"; });
 
 // Without Reconnect the port stays lost; choosing it again in the Modem
 // dialog reopens it.
