@@ -45,7 +45,7 @@ struct Device {
   int master = -1;
   std::string link;
   bool plug() {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);  // the program must not hold it too
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
     return symlink(ptsname(master), link.c_str()) == 0;
   }
@@ -99,6 +99,16 @@ void inProcess(double seconds) {
   DestroyWindow(hwnd);
 }
 
+// Whether process `pid` has a descriptor open on `what`.
+bool holds(pid_t pid, const std::string& what) {
+  for (int fd = 0; fd < 256; ++fd) {
+    char target[256] = {};
+    std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    if (readlink(link.c_str(), target, sizeof target - 1) > 0 && what == target) return true;
+  }
+  return false;
+}
+
 void program(const std::string& exe, double seconds, bool waiting) {
   if (access(exe.c_str(), X_OK) != 0) {
     std::printf("program: %s not found, skipped\n", exe.c_str());
@@ -126,8 +136,11 @@ void program(const std::string& exe, double seconds, bool waiting) {
   // which the program tells the user once and then waits).
   usleep(1500 * 1000);
   if (waiting) {
+    // Unplugged only once the program has the device open.
+    for (int i = 0; i < 100 && !holds(pid, ptsname(device.master)); ++i) usleep(100 * 1000);
     device.unplug();
     usleep(1000 * 1000);
+
   }
   auto ticks = [pid] {
     std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
@@ -147,6 +160,12 @@ void program(const std::string& exe, double seconds, bool waiting) {
   usleep(static_cast<useconds_t>(seconds * 1e6));
   double c1 = ticks();
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // The wait is inotify's: the program holds such a descriptor then.
+  bool watching = waiting && holds(pid, "anon_inode:inotify");
+  // And the device plugged in again is taken up.
+  bool back = false;
+  if (waiting && device.plug())
+    for (int i = 0; i < 50 && !(back = holds(pid, ptsname(device.master))); ++i) usleep(100 * 1000);
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -156,7 +175,12 @@ void program(const std::string& exe, double seconds, bool waiting) {
   }
   std::printf("build/tarvek %s: %.1f s wall, %.3f s CPU = %.3f%% (goal < 1%%)\n",
               waiting ? "waiting to reconnect" : "idle", wall, c1 - c0, 100.0 * (c1 - c0) / wall);
-  if (waiting) rmdir(dir);
+  if (waiting) {
+    std::printf("  (the program %s an inotify watch; the device plugged in again %s)\n",
+                watching ? "holds" : "holds no", back ? "was reopened" : "was NOT reopened");
+    device.unplug();
+    rmdir(dir);
+  }
 }
 
 }  // namespace
