@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -152,6 +153,42 @@ TEST_F(PortTest, ATargetTypedByHandGoesToTheChosenComName) {
     EXPECT_NE(Ini().find("COM2=pty:printf typed-by-hand\n"), std::string::npos) << Ini();
     EXPECT_EQ(Caption(), kCaption + "COM2");
     EXPECT_TRUE(PumpUntil([&] { return ScreenRow(0) == "typed-by-hand"; })) << ScreenRow(0);
+  });
+}
+
+// Reconnect off: the lost port stays lost until OK, without a change,
+// opens it again.
+TEST_F(PortTest, OkWithoutAChangeReopensALostPort) {
+  InProgram("Reconnect=0\n", [&] {
+    MakeDevices();
+    auto device = std::make_unique<Pty>();
+    std::string link = dev_ + "/ttyUSB5";
+    std::filesystem::create_symlink(device->slavePath(), link);
+    Run(PORTBOXPROC, IDD_PORT, [&](HWND d) {
+      EXPECT_EQ(Checked(d), (std::set<int>{IDC_PORT_COM1}));
+      SetDlgItemText(d, IDC_PORT_TARGET, "");
+      Type(d, IDC_PORT_TARGET, link);
+      Click(d, IDOK);
+    });
+    device.reset();  // unplugged
+    std::filesystem::remove(link);
+    EXPECT_TRUE(PumpUntil([&] { return shell.portLost != 0; }));
+    device = std::make_unique<Pty>();
+    std::filesystem::create_symlink(device->slavePath(), link);
+    PumpFor(300);
+    EXPECT_TRUE(shell.portLost);
+    EXPECT_EQ(Caption(), kCaption + "COM1");  // not waiting
+    std::string before = Ini();
+    Run(PORTBOXPROC, IDD_PORT, [&](HWND d) {
+      EXPECT_EQ(Text(d, IDC_PORT_TARGET), link);
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(Ini(), before);
+    EXPECT_FALSE(shell.portLost);
+    device->write("back");
+    EXPECT_TRUE(PumpUntil([&] { return ScreenRow(0) == "back"; })) << ScreenRow(0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "COM1: the device is gone.");
   });
 }
 
