@@ -561,9 +561,7 @@ void Port::startWaiting() {
   if (waiter_ || lostPath_.empty() || !opener_) return;
   waitPath_ = lostPath_;
   waiter_ = std::make_unique<DirWatch>(directoryOf(waitPath_), [this] { checkReturn(); });
-  // Back already (before the loss was noticed)? Not while the name still
-  // leads to the device that went away.
-  if (!sameDeviceAsLost()) checkReturn();
+  checkReturn();  // back already, before the loss was noticed?
 }
 
 // The watch may be the one whose callback runs now: it goes once the loop
@@ -591,15 +589,7 @@ bool Port::sameDeviceAsLost() const {
 // name that is there is tried again a few times a second for a while;
 // without a name nothing runs until the next change.
 void Port::checkReturn() {
-  struct stat st {};
-  if (!gone_ || ::stat(waitPath_.c_str(), &st) != 0) return;
-  int err = IE_NOPEN;
-  std::unique_ptr<Target> fresh = opener_(err);
-  if (fresh) {
-    attach(std::move(fresh));  // ends the wait (and this watch)
-    return;
-  }
-  if (retryTimer_) return;
+  if (tryReturn() || retryTimer_ || sameDeviceAsLost()) return;
   retriesLeft_ = kReturnRetries;
   scheduleRetry();
 }
@@ -607,15 +597,20 @@ void Port::checkReturn() {
 void Port::scheduleRetry() {
   retryTimer_ = plat::loop::addTimer(kReturnRetryMs, [this] {
     retryTimer_ = 0;
-    if (!waiter_ || --retriesLeft_ < 0) return;
-    struct stat st {};
-    if (::stat(waitPath_.c_str(), &st) != 0) return;
-    int err = IE_NOPEN;
-    if (std::unique_ptr<Target> fresh = opener_(err))
-      attach(std::move(fresh));
-    else
-      scheduleRetry();
+    if (waiter_ && --retriesLeft_ >= 0 && !tryReturn() && !sameDeviceAsLost()) scheduleRetry();
   });
+}
+
+// Opens the device waited for, unless its name is missing or still leads
+// to the device that went away. TRUE when it is open again (the wait, and
+// the watch whose callback may run now, end).
+bool Port::tryReturn() {
+  if (!gone_ || sameDeviceAsLost()) return false;
+  int err = IE_NOPEN;
+  std::unique_ptr<Target> fresh = opener_(err);
+  if (!fresh) return false;
+  attach(std::move(fresh));
+  return true;
 }
 
 }  // namespace plat::comm

@@ -109,6 +109,7 @@ class Port {
   void stopWaiting();
   void checkReturn();
   void scheduleRetry();
+  bool tryReturn();
   bool sameDeviceAsLost() const;
   void notify(unsigned code);
   unsigned kernelOutput();
