@@ -54,12 +54,7 @@ BOOL AskTryAnother(LPCSTR name, int code) {
 std::vector<std::string> StartNames() {
   std::vector<std::string> names;
   if (!runOptions.port.empty()) {
-    if (IsPortName(runOptions.port)) {
-      names.push_back("COM" + runOptions.port.substr(3));
-    } else {
-      SetCommTarget("COM1", runOptions.port.c_str());
-      names.push_back("COM1");
-    }
+    names.push_back(IsPortName(runOptions.port) ? "COM" + runOptions.port.substr(3) : "COM1");
   }
   for (const char* name : {settings.port1, settings.port2}) {
     bool known = false;
@@ -146,6 +141,8 @@ void OnCommNotify(WPARAM cid, LPARAM what) {
 }
 
 BOOL OpenPort(HINSTANCE) {
+  // A target on the command line is COM1's for this run.
+  if (!runOptions.port.empty() && !IsPortName(runOptions.port)) SetCommTarget("COM1", runOptions.port.c_str());
   std::string failures;
   for (const std::string& name : StartNames()) {
     int id = OpenComm(name.c_str(), RX_QUEUE_SIZE, TX_QUEUE_SIZE);
