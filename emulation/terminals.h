@@ -19,8 +19,10 @@ enum CONDITION : INT16 {
   DEC = 16,           // after ESC [ ?
   DEC_PARAM = 18,     // a DEC private parameter is being read
   DEC_PARAM_END = 20, // a DEC private parameter ended
+  ESC_INTER = 22,     // after ESC and an intermediate character that names no sequence here
+  CSI_IGNORE = 24,    // a control sequence this terminal does not have, up to its final
 };
-inline constexpr int kConditions = 11;
+inline constexpr int kConditions = 13;
 }  // namespace vt100
 
 extern const RULELIST kVt100Rules;

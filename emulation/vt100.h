@@ -29,3 +29,15 @@ int EndDecParamAndRescan(SCANNER& s);
 int FinalWithoutParams(SCANNER& s);  // ESC [ final
 int FinalWithParams(SCANNER& s);     // ESC [ parameters final
 int DecPrivateFinal(SCANNER& s);     // ESC [ ? parameters final
+
+// Every ANSI and DEC private mode, and the keypad mode, as the terminal
+// starts: from the saved settings (vt100_csi.cpp).
+void ResetModes();
+// G0 and G1 both the normal set, G0 invoked (vt100_rules.cpp).
+void ResetCharacterSets();
+
+// The terminal as a whole (vt100_terminal.cpp).
+// DECREQTPARM 0 or 1: the line parameters reported; other requests nothing.
+void ReportLineParameters(int request);
+// RIS: the terminal state reset as at start-up; the settings stay.
+void ResetTerminal();

@@ -7,6 +7,7 @@
 #include "emulation/finals.h"
 #include "emulation/vt100.h"
 #include "shell/serial.h"
+#include "shell/settings.h"
 
 using namespace vt100;
 
@@ -66,6 +67,7 @@ void AnotherParam(SCANNER& s) {  // ";": the empty parameter before it is 0
 }
 void DecPrivate(SCANNER& s) { s.startCond = DEC; }
 void Identify(SCANNER&) { SendIdentify(TERM_VT100); }  // DA
+void LineParameters(SCANNER&) { ReportLineParameters(0); }  // DECREQTPARM
 
 constexpr BAREFINAL kBareFinals[] = {
     {';', 0, 0, AnotherParam},
@@ -85,6 +87,7 @@ constexpr BAREFINAL kBareFinals[] = {
     {'g', STCMD_TABSTOP, 0, nullptr},    // clear the stop at the cursor
     {'m', STCMD_ATTRIBUTE, 0, nullptr},  // all renditions off
     {'r', STCMD_REGION, 0, nullptr},     // the whole screen
+    {'x', 0, 0, LineParameters},
 };
 
 // ---- Finals with parameters ---------------------------------------------------------
@@ -122,11 +125,16 @@ void Renditions(SCANNER&) {  // SGR: each parameter in order
   for (UINT16 p; NextParam(&p);) ScreenCommand(STCMD_ATTRIBUTE, static_cast<INT16>(p));
 }
 
-void DeviceStatus(SCANNER&) {  // DSR
+// DSR: 5 asks how the terminal is, 6 where the cursor is, as the host
+// addresses it (in origin mode from the top margin).
+void DeviceStatus(SCANNER&) {
   static const char ok[] = "\033[0n";
   if (P0() == 5) SendToLine(reinterpret_cast<const BYTE*>(ok), sizeof ok - 1);
-  if (P0() == 6) SendCursorReport(static_cast<LONG>(SendMessage(shell.hwndScreen, STM_CARET, STCARET_GETPOS, 0)));
+  if (P0() == 6)
+    SendCursorReport(static_cast<LONG>(SendMessage(shell.hwndScreen, STM_CARET, STCARET_GETREPORTPOS, 0)));
 }
+
+void RequestLineParameters(SCANNER&) { ReportLineParameters(P0()); }  // DECREQTPARM
 
 void ScrollingRegion(SCANNER&) {  // DECSTBM: 0 is the screen's default
   ScreenCommand(STCMD_REGION, MAKELPARAM(static_cast<WORD>(P0()), static_cast<WORD>(P1())));
@@ -138,7 +146,12 @@ struct MODE {
   UINT16 ps;
   void (*set)();    // by h
   void (*reset)();  // by l
+  // Whether the mode is set when the terminal starts: from the saved
+  // settings, or never. None: a full reset leaves the mode alone.
+  bool (*atStart)();
 };
+
+bool Never() { return false; }
 
 const MODE* FindMode(const MODE* table, int count, UINT16 ps) {
   for (int i = 0; i < count; ++i)
@@ -160,9 +173,9 @@ void NewLineOn() { shell.curAutoLfCr = 1; }  // LNM
 void NewLineOff() { shell.curAutoLfCr = 0; }
 
 const MODE kAnsiModes[] = {
-    {4, InsertOn, InsertOff},
-    {12, EchoOff, EchoOn},
-    {20, NewLineOn, NewLineOff},
+    {4, InsertOn, InsertOff, Never},
+    {12, EchoOff, EchoOn, [] { return !settings.localEcho; }},
+    {20, NewLineOn, NewLineOff, [] { return settings.autoLfCr != 0; }},
 };
 
 void ApplyAnsiModes(bool set) {
@@ -207,16 +220,23 @@ void HideCursor() {
 
 constexpr UINT16 kAnsiMode = 2;  // DECANM: reset leaves for VT52, set does nothing
 
+// The column mode is reset apart (ResetModes): only a change of width
+// switches the screen.
 const MODE kDecModes[] = {
-    {1, AppCursorKeys, NormalCursorKeys},
-    {kAnsiMode, nullptr, nullptr},
-    {3, Columns132, Columns80},
-    {4, SmoothScroll, JumpScroll},
-    {5, ReverseScreen, NormalScreen},
-    {6, OriginOn, OriginOff},
-    {7, WrapOn, WrapOff},
-    {25, ShowCursor, HideCursor},
+    {1, AppCursorKeys, NormalCursorKeys, [] { return settings.cursorKeys != 0; }},
+    {kAnsiMode, nullptr, nullptr, nullptr},
+    {3, Columns132, Columns80, nullptr},
+    {4, SmoothScroll, JumpScroll, [] { return settings.smoothScroll != 0; }},
+    {5, ReverseScreen, NormalScreen, [] { return settings.reverseVideo != 0; }},
+    {6, OriginOn, OriginOff, Never},
+    {7, WrapOn, WrapOff, [] { return settings.lineWrap != 0; }},
+    {25, ShowCursor, HideCursor, [] { return settings.cursorShown != 0; }},
 };
+
+void ResetModesOf(const MODE* table, int count) {
+  for (int i = 0; i < count; ++i)
+    if (table[i].atStart) (table[i].atStart() ? table[i].set : table[i].reset)();
+}
 
 // ---- Dispatch ---------------------------------------------------------------------------
 
@@ -245,12 +265,21 @@ constexpr FINAL kFinalsWithParams[] = {
     {'m', Renditions},
     {'n', DeviceStatus},
     {'r', ScrollingRegion},
+    {'x', RequestLineParameters},
 };
 
 constexpr auto kBareIndex = IndexFinals(kBareFinals);
 constexpr auto kWithParamsIndex = IndexFinals(kFinalsWithParams);
 
 }  // namespace
+
+void ResetModes() {
+  ResetModesOf(kAnsiModes, static_cast<int>(std::size(kAnsiModes)));
+  ResetModesOf(kDecModes, static_cast<int>(std::size(kDecModes)));
+  shell.curAltKeypad = settings.altKeypad;
+  LRESULT size = SendMessage(shell.hwndScreen, STM_GETMODE, STMODE_SIZE, 0);
+  if (HIWORD(size) != settings.columns) SetScreenColumns(settings.columns);
+}
 
 int FirstDigit(SCANNER& s) {
   params.acc = static_cast<INT16>(s.tokenBuf[0] - '0');

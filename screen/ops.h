@@ -49,11 +49,13 @@ void OpEraseLine(SCREENINFO* s, LPARAM);
 void OpDelChar(SCREENINFO* s, LPARAM lParam);
 void OpInsLine(SCREENINFO* s, LPARAM lParam);
 void OpDelLine(SCREENINFO* s, LPARAM lParam);
+void InitTabStops(SCREENINFO* s);  // a stop every eight columns
 void OpTabStop(SCREENINFO* s, LPARAM lParam);
 void OpAttribute(SCREENINFO* s, LPARAM lParam);
 void OpCharset(SCREENINFO* s, LPARAM lParam);
 void OpAlign(SCREENINFO* s, LPARAM);
 void OpShowCharset(SCREENINFO* s, LPARAM);
+void OpReset(SCREENINFO* s, LPARAM);
 
 // ---- The cell buffer as a whole (buffer.cpp) -----------------------------------
 // A block of `count` blank cells, or null when memory is short.

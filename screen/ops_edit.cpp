@@ -142,6 +142,10 @@ void OpDelLine(SCREENINFO* s, LPARAM lParam) {
 
 // ---- Tab stops, renditions, character set ----------------------------------------------
 
+void InitTabStops(SCREENINFO* s) {
+  for (int c = 0; c < SCREEN_MAXCOLS; ++c) s->tabStops[c] = (c > 0 && c % 8 == 0) ? 'T' : ' ';
+}
+
 void OpTabStop(SCREENINFO* s, LPARAM lParam) {
   if (LOWORD(lParam))
     s->tabStops[s->curCol] = 'T';
@@ -174,4 +178,22 @@ void OpAlign(SCREENINFO* s, LPARAM) {
 void OpShowCharset(SCREENINFO* s, LPARAM) {
   BYTE code = 0;
   FillPattern(s, [&] { return uint16_t{code++}; });  // 0..255, then again from 0
+}
+
+// ---- Reset ---------------------------------------------------------------------------------
+
+// What a full reset of the terminal leaves on the screen: the whole screen
+// as region, origin mode and insert mode off, tab stops every eight
+// columns, no renditions in the normal set, every cell blank, the cursor
+// home and saved there. The modes of the settings (wrap, smooth scrolling,
+// margin bell, colours) are the emulator's to set.
+void OpReset(SCREENINFO* s, LPARAM) {
+  OpOrigin(s, 0);
+  OpRegion(s, 0);
+  InitTabStops(s);
+  s->attr = 0;
+  s->insertMode = 0;
+  s->savedRow = s->savedCol = s->savedAttr = 0;
+  OpEraseScreen(s, 0);
+  MoveCursorTo(s, 0, 0);
 }

@@ -72,6 +72,7 @@ void Origin(SCREENINFO* s, UINT16 on) {
 }  // namespace
 
 void MoveCursorTo(SCREENINFO* s, int row, int col) {
+  s->wrapPending = 0;
   SetCol(s, std::clamp(col, 0, s->nCols - 1));
   // Every placement is limited to the bottom of the origin area. A restored
   // row may lie above the area (saved outside origin mode) and is kept.
@@ -89,12 +90,10 @@ void IndexOnce(SCREENINFO* s) {
 }
 
 void OpHome(SCREENINFO* s, LPARAM) {
-  s->wrapPending = 0;
   MoveCursorTo(s, 0, 0);
 }
 
 void OpGoto(SCREENINFO* s, LPARAM lParam) {
-  s->wrapPending = 0;
   MoveCursorTo(s, PositionOf(LOWORD(lParam)), PositionOf(HIWORD(lParam)));
 }
 

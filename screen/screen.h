@@ -23,6 +23,7 @@
 #define STCARET_HIDE 3
 #define STCARET_SHOW 4
 #define STCARET_GETPOS 5
+#define STCARET_GETREPORTPOS 6  // as the host addresses it: in origin mode from the top margin
 
 // STM_COMMAND sub-codes
 #define STCMD_HOME 1
@@ -56,6 +57,7 @@
 #define STCMD_BACKSPACE 30
 #define STCMD_CHARSET 31
 #define STCMD_ORIGIN 32
+#define STCMD_RESET 33  // the terminal's state on the screen as at creation, the screen blank
 
 // STM_SETMODE / STM_GETMODE sub-codes
 #define STMODE_COLORS 1

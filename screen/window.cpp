@@ -31,7 +31,7 @@ void ForgetRecord(HWND hwnd) {
 }
 
 // ---- STM_COMMAND: sub-code → operation ------------------------------------------
-// Sub-codes 0, 22 and those above 32 have no operation.
+// Sub-codes 0, 22 and those above 33 have no operation.
 constexpr ScreenOp kCommands[] = {
     nullptr,        // 0
     OpHome,         // STCMD_HOME
@@ -66,10 +66,24 @@ constexpr ScreenOp kCommands[] = {
     OpBackspace,    // STCMD_BACKSPACE
     OpCharset,      // STCMD_CHARSET
     OpOrigin,       // STCMD_ORIGIN
+    OpReset,        // STCMD_RESET
 };
 
 ScreenOp CommandFor(WPARAM code) {
   return code < std::size(kCommands) ? kCommands[code] : nullptr;
+}
+
+// The relative motions. After any of them no wrap is pending, as on a
+// VT100, also when the cursor stays on the last column; every placement
+// (MoveCursorTo) forgets it too.
+constexpr WPARAM kMotions[] = {STCMD_UP,    STCMD_DOWN,    STCMD_RIGHT, STCMD_LEFT,
+                               STCMD_INDEX, STCMD_NEWLINE, STCMD_REVINDEX, STCMD_CR,
+                               STCMD_TAB,   STCMD_BACKSPACE};
+
+bool IsMotion(WPARAM code) {
+  for (WPARAM m : kMotions)
+    if (m == code) return true;
+  return false;
 }
 
 // ---- STM_SETMODE / STM_GETMODE: the plain flags ------------------------------------
@@ -151,6 +165,8 @@ LRESULT CaretMessage(SCREENINFO* s, WPARAM code, LPARAM lParam) {
       break;
     case STCARET_GETPOS:
       return MAKELRESULT(s->curY / s->cyChar + 1, s->curCol + 1);
+    case STCARET_GETREPORTPOS:
+      return MAKELRESULT(s->curY / s->cyChar + 1 - s->originTop, s->curCol + 1);
   }
   return 0;
 }
@@ -180,10 +196,6 @@ LRESULT Resize(SCREENINFO* s, LPARAM lParam) {
 }
 
 // ---- Creation -------------------------------------------------------------------------
-void InitTabStops(SCREENINFO* s) {
-  for (int c = 0; c < SCREEN_MAXCOLS; ++c) s->tabStops[c] = (c > 0 && c % 8 == 0) ? 'T' : ' ';
-}
-
 LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
   auto* s = static_cast<SCREENINFO*>(cs->lpCreateParams);
   ForgetRecord(hwnd);
@@ -328,6 +340,7 @@ LRESULT ZUDARIVOZWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return Resize(s, lParam);
     case STM_COMMAND:
       WithCaretHidden(s, [&] {
+        if (IsMotion(wParam)) s->wrapPending = 0;
         if (ScreenOp op = CommandFor(wParam)) op(s, lParam);
       });
       return 0;

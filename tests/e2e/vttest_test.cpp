@@ -149,22 +149,7 @@ struct ExpectedDifference {
   const char* reason;
 };
 
-// The autowrap screens write, for every fourth letter (C, G, K, ...), "X" in the last
-// column, then BS BS HT HT, which brings the cursor back to the last column,
-// then "x". A VT100 forgets the pending wrap on BS and "x" overwrites "X";
-// this terminal's screen keeps it until a character is written or the
-// cursor is addressed, so "x" wraps to the next line and the scrolling
-// region scrolls once more for each such letter: from row 3 on, the rows of
-// letters are shifted.
-const char kPendingWrapKept[] =
-    "a pending wrap survives BS and HT: only writing and cursor addressing clear it";
-
-const std::vector<ExpectedDifference> kExpectedDifferences = {
-    {"1.3 autowrap, 80 columns",
-     {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, false, kPendingWrapKept},
-    {"1.4 autowrap, 132 columns",
-     {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, false, kPendingWrapKept},
-};
+const std::vector<ExpectedDifference> kExpectedDifferences = {};
 
 const ExpectedDifference* DifferenceFor(const std::string& screen) {
   for (const ExpectedDifference& d : kExpectedDifferences)

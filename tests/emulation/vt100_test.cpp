@@ -1,12 +1,14 @@
 // The VT100 emulator: byte streams and what they leave on the screen, in
 // the live modes and on the line. Every stream is also fed split into two
 // blocks at each byte and one byte at a time, and must end the same.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "emulation/terminals.h"
 #include "emulation_fixture.h"
 #include "plat/testing.h"
+#include "shell/settings.h"
 
 namespace emutest {
 namespace {
@@ -52,11 +54,9 @@ const ScreenCase kScreenCases[] = {
     {"CAN cancels: the final is text", "", CSI "5\030A", 1, 2, {{1, "A"}}},
     {"SUB cancels and shows itself", "", CSI "5\032A", 1, 3, {{1, "\032A"}}},
     {"ESC inside a sequence restarts", kTwoRows, CSI "5" CSI "2J", 1, 3, {{1, ""}, {2, ""}}},
-    {"ESC [ > ends the sequence, c is text", "", CSI ">c", 1, 2, {{1, "c"}}},
-    {"ESC space ends the escape silently", "", ESC " x", 1, 2, {{1, "x"}}},
+    {"ESC space x is one sequence, unknown: nothing is written", "", ESC " xq", 1, 2, {{1, "q"}}},
     {"an unknown CSI final ends it silently", "", CSI "5zq", 1, 2, {{1, "q"}}},
     {"ESC [ h without a parameter ends silently", "", CSI "hq", 1, 2, {{1, "q"}}},
-    {"ESC c is consumed and resets nothing", "ab", ESC "cX", 1, 4, {{1, "abX"}}},
     {"0x9B [ A is ESC [ A", CSI "5;5H", "\x9b[A", 4, 5, {}},
     {"0x9B 2 J writes only the J", "", "\x9b" "2J", 1, 2, {{1, "J"}}},
     {"bytes above 127 are their 7-bit codes", "", "\xc1\xe2", 1, 3, {{1, "Ab"}}},
@@ -87,6 +87,57 @@ const ScreenCase kScreenCases[] = {
     {"DECCOLM: 132 columns", "", CSI "?3h" CSI "1;200H", 1, 132, {}},
     {"ESC [ ? 2 l: the ESC after it is read by VT52", CSI "5;5H", CSI "?2l" ESC "A", 4, 5, {}},
     {"ESC [ ? 2 l X: X is VT52's first byte", "", CSI "?2lX", 1, 2, {{1, "X"}}},
+
+    // Sequences with intermediates and parameter markers that the terminal
+    // does not have are read to their final and dropped whole.
+    {"ESC * B (G2 designation)", "", ESC "*Bq", 1, 2, {{1, "q"}}},
+    {"ESC + B (G3 designation)", "", ESC "+Bq", 1, 2, {{1, "q"}}},
+    {"ESC ' , waits for its final", "", ESC "',Xq", 1, 2, {{1, "q"}}},
+    {"ESC ( with a second intermediate", "", ESC "(%5q", 1, 2, {{1, "q"}}},
+    {"ESC # with an intermediate", "", ESC "# 8q", 1, 2, {{1, "q"}}},
+    {"ESC [ ! p (soft reset)", "", CSI "!pq", 1, 2, {{1, "q"}}},
+    {"ESC [ > c (secondary identify)", "", CSI ">cq", 1, 2, {{1, "q"}}},
+    {"ESC [ = c (tertiary identify)", "", CSI "=cq", 1, 2, {{1, "q"}}},
+    {"ESC [ > with parameters", "", CSI ">1;2mq", 1, 2, {{1, "q"}}},
+    {"ESC [ 2 SP q (cursor style)", "", CSI "2 qq", 1, 2, {{1, "q"}}},
+    {"ESC [ ? 1 $ p (mode request)", "", CSI "?1$pq", 1, 2, {{1, "q"}}},
+    {"a colon in the parameters", "", CSI "1:2Hq", 1, 2, {{1, "q"}}},
+    {"a marker after a parameter", "", CSI "1?Hq", 1, 2, {{1, "q"}}},
+    {"a final with an intermediate does nothing", CSI "5;5H", CSI "2 A", 5, 5, {}},
+    {"CAN cancels an unknown sequence", "", CSI ">\030c", 1, 2, {{1, "c"}}},
+    {"ESC restarts an unknown sequence", kTwoRows, CSI "=5" CSI "2J", 1, 3, {{1, ""}, {2, ""}}},
+    {"a control inside an unknown sequence acts", CSI "3;5H", CSI ">\r1c", 3, 1, {}},
+
+    // Every cursor motion forgets a pending wrap: "x" overwrites the last
+    // column (or lands where the motion went); only a write wraps.
+    {"a write after the last column wraps", CSI "1;80HX", "x", 2, 2, {{1, std::string(79, ' ') + "X"}, {2, "x"}}},
+    {"BS BS HT HT", CSI "1;80HX", "\b\b\t\tx", 1, 80, {{1, std::string(79, ' ') + "x"}, {2, ""}}},
+    {"HT at the last column", CSI "1;80HX", "\tx", 1, 80, {{1, std::string(79, ' ') + "x"}, {2, ""}}},
+    {"BS and CUF", CSI "1;80HX", "\b" CSI "Cx", 1, 80, {{1, std::string(79, ' ') + "x"}, {2, ""}}},
+    {"CUF at the last column", CSI "1;80HX", CSI "Cx", 1, 80, {{1, std::string(79, ' ') + "x"}, {2, ""}}},
+    {"CR and CUF", CSI "1;80HX", "\r" CSI "79Cx", 1, 80, {{1, std::string(79, ' ') + "x"}, {2, ""}}},
+    {"CUU", CSI "2;80HX", CSI "Ax", 1, 80, {{1, std::string(79, ' ') + "x"}, {3, ""}}},
+    {"CUD", CSI "1;80HX", CSI "Bx", 2, 80, {{2, std::string(79, ' ') + "x"}, {3, ""}}},
+    {"LF", CSI "1;80HX", "\nx", 2, 80, {{2, std::string(79, ' ') + "x"}, {3, ""}}},
+    {"IND", CSI "1;80HX", ESC "Dx", 2, 80, {{2, std::string(79, ' ') + "x"}, {3, ""}}},
+    {"RI", CSI "2;80HX", ESC "Mx", 1, 80, {{1, std::string(79, ' ') + "x"}, {3, ""}}},
+    {"IND at the bottom margin scrolls, then no wrap", CSI "24;80HX", ESC "Dx", 24, 80,
+     {{23, std::string(79, ' ') + "X"}, {24, std::string(79, ' ') + "x"}}},
+    {"DECRC to the last column", CSI "1;80H" ESC "7X", ESC "8x", 1, 80, {{1, std::string(79, ' ') + "x"}, {2, ""}}},
+
+    // RIS: the terminal as it starts.
+    {"RIS erases the screen and homes the cursor", "ab\r\nc" CSI "5;5H", ESC "c", 1, 1, {{1, ""}, {2, ""}}},
+    {"RIS brings back a tab stop every eight columns", CSI "3g" CSI "1;3H" ESC "H", ESC "c\t\t", 1, 17, {}},
+    {"RIS makes the whole screen the region, origin mode off", CSI "5;10r" CSI "?6h", ESC "c" CSI "20;3H", 20, 3, {}},
+    {"RIS: the region scrolls whole", CSI "5;10r", ESC "c1" CSI "24;1H\n", 24, 1, {{1, ""}}},
+    {"RIS ends insert mode", CSI "4h", ESC "cab\rX", 1, 2, {{1, "Xb"}}},
+    {"RIS puts the saved cursor home", CSI "5;5H" ESC "7", ESC "c" CSI "3;3H" ESC "8", 1, 1, {}},
+    {"RIS: both character sets normal, G0 invoked", ESC "(A" ESC ")0\016", ESC "c#\016#", 1, 3, {{1, "##"}}},
+
+    // The British set: "#" is the pound sign.
+    {"ESC ( A: the British set in G0", "", ESC "(Aa#b", 1, 4, {{1, "a\xA3" "b"}}},
+    {"ESC ) A: the British set in G1, through SO", ESC ")A", "#\016#\017#", 1, 4, {{1, "#\xA3#"}}},
+    {"ESC ( B after the British set: the normal set", ESC "(A", ESC "(B#", 1, 2, {{1, "#"}}},
 };
 
 TEST_F(EmulationTest, Vt100ScreenEffects) {
@@ -125,6 +176,11 @@ const AttrCase kAttrCases[] = {
     {"SCS < designates nothing", ESC "(0" ESC "(<X", ATTR_GRAPHICS},
     {"SGR 0 keeps the graphics set", ESC "(0" CSI "1m" CSI "0mX", ATTR_GRAPHICS},
     {"ESC [ ? 2 l shows the normal set", ESC "(0" CSI "?2lX", 0},
+    {"the British set is no graphics", ESC "(0" ESC "(AX", 0},
+    {"an unknown SGR with an intermediate changes nothing", CSI "1 mX", 0},
+    {"a private SGR changes nothing", CSI ">4mX", 0},
+    {"RIS: no renditions", CSI "1;4;7m" ESC "cX", 0},
+    {"RIS: the normal set", ESC "(0" ESC "cX", 0},
 };
 
 TEST_F(EmulationTest, Vt100Attributes) {
@@ -148,11 +204,17 @@ const ReplyCase kReplyCases[] = {
     {"DA 1 is not answered", "", CSI "1c", ""},
     {"DSR 5: terminal OK", "", CSI "5n", ESC "[0n"},
     {"DSR 6: the cursor report", CSI "7;12H", CSI "6n", ESC "[7;12R"},
-    {"DSR 6 counts rows from the top of the screen in origin mode", CSI "5;20r" CSI "?6h", CSI "6n",
-     ESC "[5;1R"},
+    {"DSR 6 counts rows from the top margin in origin mode", CSI "5;20r" CSI "?6h", CSI "6n", ESC "[1;1R"},
+    {"DSR 6 in origin mode, inside the region", CSI "5;20r" CSI "?6h" CSI "3;7H", CSI "6n", ESC "[3;7R"},
+    {"DSR 6 after origin mode: from the top of the screen", CSI "5;20r" CSI "?6h" CSI "3;7H" CSI "?6l" CSI "7;2H",
+     CSI "6n", ESC "[7;2R"},
     {"DSR 3 is not answered", "", CSI "3n", ""},
     {"ESC [ n without a parameter is not answered", "", CSI "n", ""},
     {"ESC [ > c is not answered", "", CSI ">c", ""},
+    {"ESC [ = c is not answered", "", CSI "=c", ""},
+    {"ESC [ > 0 c is not answered", "", CSI ">0c", ""},
+    {"DA with an intermediate is not answered", "", CSI " c", ""},
+    {"DECREQTPARM 2 is not answered", "", CSI "2x", ""},
     {"two requests in one block", "", ESC "Z" CSI "5n", ESC "[?1;0c" ESC "[0n"},
 };
 
@@ -161,6 +223,77 @@ TEST_F(EmulationTest, Vt100Replies) {
     SCOPED_TRACE(c.name);
     EverySplit(TERM_VT100, c.setup, c.input, [&] { EXPECT_EQ(Sent(), c.sent); });
   }
+}
+
+// The report of the line parameters: parity (1 none, 4 odd, 5 even), bits
+// (1 eight, 2 seven), both speeds as codes, clock multiplier 1, switches 0.
+TEST_F(EmulationTest, DecreqtparmReportsTheLineParameters) {
+  struct {
+    const char* input;
+    DWORD baud;
+    BYTE byteSize, parity;
+    const char* reply;
+  } const cases[] = {
+      {CSI "x", 9600, 8, NOPARITY, ESC "[2;1;1;112;112;1;0x"},
+      {CSI "0x", 1200, 7, EVENPARITY, ESC "[2;5;2;64;64;1;0x"},
+      {CSI "1x", 19200, 7, ODDPARITY, ESC "[3;4;2;120;120;1;0x"},
+      {CSI "1x", 134, 7, MARKPARITY, ESC "[3;1;2;24;24;1;0x"},
+      {CSI "0x", 110, 7, SPACEPARITY, ESC "[2;1;2;16;16;1;0x"},
+      {CSI "0x", 300, 8, NOPARITY, ESC "[2;1;1;48;48;1;0x"},
+      {CSI "0x", 38400, 8, NOPARITY, ESC "[2;1;1;128;128;1;0x"},
+      {CSI "0x", 115200, 8, NOPARITY, ESC "[2;1;1;128;128;1;0x"},
+      {CSI "2x", 9600, 8, NOPARITY, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input + 1) + " at " + std::to_string(c.baud));
+    Fresh();
+    shell.dcb.BaudRate = c.baud;
+    shell.dcb.ByteSize = c.byteSize;
+    shell.dcb.Parity = c.parity;
+    Feed(c.input);
+    EXPECT_EQ(Sent(), c.reply);
+  }
+}
+
+// A full reset brings back every mode as the saved settings start it,
+// whatever the host made of them, and leaves the settings as they are.
+TEST_F(EmulationTest, RisBringsBackTheModesOfTheSettings) {
+  const TERMSETTINGS before = settings;
+  for (UINT16 on : {0, 1}) {
+    SCOPED_TRACE(on ? "settings on" : "settings off");
+    settings.cursorKeys = settings.altKeypad = settings.autoLfCr = settings.localEcho = on;
+    settings.lineWrap = settings.reverseVideo = settings.cursorShown = settings.smoothScroll = on;
+    settings.columns = on ? 132 : 80;
+    Fresh(TERM_VT100, on ? 80 : 132);
+    Feed(on ? CSI "?1l" ESC ">" CSI "20l" CSI "12h" CSI "?7l" CSI "?5l" CSI "?25l" CSI "?4l"
+            : CSI "?1h" ESC "=" CSI "20h" CSI "12l" CSI "?7h" CSI "?5h" CSI "?25h" CSI "?4h");
+    const TERMSETTINGS held = settings;
+    Feed(ESC "c");
+    EXPECT_EQ(shell.curCursorKeys, on);
+    EXPECT_EQ(shell.curAltKeypad, on);
+    EXPECT_EQ(shell.curAutoLfCr, on);
+    EXPECT_EQ(shell.localEchoOn, on);
+    EXPECT_EQ(shell.lineState, on ? LS_SEND | LS_ECHO : LS_SEND);
+    EXPECT_EQ(shell.curReverse, on);
+    EXPECT_EQ(shell.curCursorShown, on);
+    EXPECT_EQ(SendMessage(screen_, STM_GETMODE, STMODE_WRAP, 0), on);
+    EXPECT_EQ(SendMessage(screen_, STM_GETMODE, STMODE_SMOOTH, 0), on);
+    EXPECT_EQ(shell.screen.nCols, settings.columns);
+    EXPECT_EQ(emulator.curTermType, TERM_VT100);
+    EXPECT_EQ(std::memcmp(&held, &settings, sizeof settings), 0);
+  }
+  settings = before;
+}
+
+// The column count changes only when the settings' differs: a reset at
+// the same width switches nothing.
+TEST_F(EmulationTest, RisSwitchesColumnsOnlyToAnotherWidth) {
+  const TERMSETTINGS before = settings;
+  settings.columns = 80;
+  Feed(ESC "c");
+  EXPECT_TRUE(Messages(STM_COMMAND, STCMD_COLUMNS).empty());
+  EXPECT_EQ(Messages(STM_COMMAND, STCMD_RESET).size(), 1u);
+  settings = before;
 }
 
 struct ModeCase {

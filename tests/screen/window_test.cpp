@@ -147,7 +147,7 @@ TEST_F(ScreenTest, CaretShapesAndPlaces) {
 TEST_F(ScreenTest, CommandsWithoutAnOperationStillPutTheCaretOnTheCursor) {
   Run({Write("abc"), Goto(4, 7)});
   Send(STM_CARET, STCARET_CREATE, MAKELPARAM(1, 1));
-  for (WPARAM code : {0, 22, 33, 1000}) {
+  for (WPARAM code : {0, 22, 34, 1000}) {
     SCOPED_TRACE(code);
     SetCaretPos(0, 0);
     HideCaret(hwnd);
