@@ -5,6 +5,7 @@ const StringResource kStrings[] = {
     // The program
     {100, "Tarvek"},
     {102, "Tarvek Terminal Emulator on "},
+    {103, " (held)"},  // after the caption while the host's XOFF holds our output
     {104, "COM1"},
     {105, "COM2"},
     {110, "No communications ports available"},

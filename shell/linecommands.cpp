@@ -8,6 +8,7 @@ void ClearCommPort() {
   FlushComm(shell.commId, 1);
   // Output stopped by the host's XOFF resumes ...
   EscapeCommFunction(shell.commId, SETXON);
+  ShowOutputHeld(FALSE);
   // ... and a host held by our XOFF is let go, ahead of any queued output.
   if (shell.lineState & LS_SEND) TransmitCommChar(shell.commId, 17);
 }

@@ -6,6 +6,13 @@
 
 #include "shell/shell.h"
 
+namespace {
+
+// Whether the caption says that our output is held.
+BOOL heldShown = FALSE;
+
+}  // namespace
+
 void ErrorText(int code, LPSTR buf, int size) {
   LoadString(shell.hInst, static_cast<WORD>(code), buf, size);
 }
@@ -23,6 +30,24 @@ void SetHostErase(BOOL bkspIsDelete) {
   if (shell.commId >= 0) SetCommEraseChar(shell.commId, bkspIsDelete ? 127 : 8);
 }
 
+// The mark goes after whatever the caption says (the port's name, which
+// the Modem dialog may change meanwhile), and only the mark comes off.
+void ShowOutputHeld(BOOL held) {
+  if (!held && !heldShown) return;  // the usual case: nothing to look at
+  heldShown = held;
+  char mark[16], caption[128];
+  LoadString(shell.hInst, 103, mark, sizeof mark);
+  GetWindowText(shell.hwndMain, caption, sizeof caption);
+  size_t n = std::strlen(caption), k = std::strlen(mark);
+  bool marked = n >= k && std::strcmp(caption + n - k, mark) == 0;
+  if (held == marked) return;
+  if (held)
+    std::snprintf(caption + n, sizeof caption - n, "%s", mark);
+  else
+    caption[n - k] = 0;
+  SetWindowText(shell.hwndMain, caption);
+}
+
 int ReadSerialInput() {
   INPUTCURSOR& rx = shell.rxCursor;
   if (rx.count > 0 && rx.next != shell.rxBuffer) std::memmove(shell.rxBuffer, rx.next, rx.count);
@@ -30,8 +55,10 @@ int ReadSerialInput() {
   rx.next = shell.rxBuffer;
   if (rx.count >= RX_BUFFER_SIZE) return rx.count;
   COMSTAT stat{};
+  int error = GetCommError(shell.commId, &stat);
+  ShowOutputHeld((stat.status & CSTF_XOFFHOLD) != 0);
   // A pending error (overrun, framing, parity) only costs this poll.
-  if (GetCommError(shell.commId, &stat) != 0 || stat.cbInQue == 0) return rx.count;
+  if (error != 0 || stat.cbInQue == 0) return rx.count;
   int room = RX_BUFFER_SIZE - rx.count;
   int want = static_cast<int>(stat.cbInQue) < room ? static_cast<int>(stat.cbInQue) : room;
   // The driver negates the count when an error came up during the read.

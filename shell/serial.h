@@ -32,8 +32,11 @@ void OnCommNotify(WPARAM cid, LPARAM what);
 void ClosePort(HWND hwndOwner, INT16* commId);
 // A host on a pseudo-terminal erases with what the Backspace key sends.
 void SetHostErase(BOOL bkspIsDelete);
-// One poll of the driver into rxBuffer; returns rxCursor.count.
+// One poll of the driver into rxBuffer; returns rxCursor.count. The
+// caption follows whether the host's XOFF holds our output.
 int ReadSerialInput();
+// Puts " (held)" after the main window's caption, or takes it off.
+void ShowOutputHeld(BOOL held);
 // The terminal's output: to the port when LS_SEND, and through the active
 // scanner when LS_ECHO. An echo asked for while a scanner runs is queued and
 // scanned when that scanner has returned.

@@ -6,6 +6,7 @@
 
 #include "core/backend.h"
 #include "core/menu.h"
+#include "plat/testing.h"
 #include "qt/window.h"
 
 namespace plat::qt {
@@ -103,3 +104,23 @@ void syncMenuBar(TopFrame* frame, plat::Window* w) {
 }
 
 }  // namespace plat::qt
+
+namespace plat::testing {
+
+BOOL ChooseMenuItem(HWND hwnd, const std::string& popup, const std::string& item) {
+  plat::Window* w = plat::fromHandle(hwnd);
+  plat::qt::NativeData* d = w ? plat::qt::nativeOf(plat::topLevelOf(w)) : nullptr;
+  QMenuBar* bar = d && d->frame ? d->frame->bar : nullptr;
+  if (!bar) return FALSE;
+  for (QAction* top : bar->actions()) {
+    if (top->text() != QString::fromLatin1(popup.c_str()) || !top->menu() || !top->isEnabled()) continue;
+    for (QAction* a : top->menu()->actions())
+      if (a->text() == QString::fromLatin1(item.c_str()) && a->isEnabled()) {
+        a->trigger();
+        return TRUE;
+      }
+  }
+  return FALSE;
+}
+
+}  // namespace plat::testing

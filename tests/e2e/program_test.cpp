@@ -148,6 +148,37 @@ TEST_F(ProgramTest, ScrollLockStopsReadingUntilPressedAgain) {
   });
 }
 
+// While the host's XOFF holds what the terminal sends, the caption says
+// so, until the host's XON or Clear Comm Port lets the output go.
+TEST_F(ProgramTest, CaptionShowsOutputHeldByTheHostsXoff) {
+  const std::string plain = "Tarvek Terminal Emulator on COM1", held = plain + " (held)";
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host), "XonXoff=1\n");
+    RunTarvek([&] {
+      EXPECT_EQ(Caption(), plain);
+      host.write("\x13");
+      EXPECT_TRUE(PumpUntil([&] { return Caption() == held; })) << Caption();
+      plat::testing::SendText(shell.hwndMain, "q");
+      PumpFor(200);
+      EXPECT_EQ(host.received(), "");
+      EXPECT_EQ(Caption(), held);
+      host.write("\x11");
+      EXPECT_TRUE(PumpUntil([&] { return Caption() == plain; })) << Caption();
+      EXPECT_TRUE(PumpUntil([&] { return host.received() == "q"; })) << host.received();
+
+      host.write("\x13");
+      EXPECT_TRUE(PumpUntil([&] { return Caption() == held; })) << Caption();
+      plat::testing::SendText(shell.hwndMain, "r");
+      EXPECT_TRUE(plat::testing::ChooseMenuItem(shell.hwndMain, "&Setup", "&Clear Comm Port"));
+      EXPECT_TRUE(PumpUntil([&] { return Caption() == plain; })) << Caption();
+      PumpFor(200);
+      EXPECT_EQ(Caption(), plain);
+      Close();
+    });
+  });
+}
+
 TEST_F(ProgramTest, LocalStateShowsNoReceivedByte) {
   InChild([&] {
     Pty host;

@@ -53,6 +53,10 @@ void SetNumLock(bool on);
 // window, for tests that make the toolkit's key and input-method events
 // themselves.
 void* KeyboardWidget(HWND hwnd);
+// Chooses the item `item` of the popup `popup` in the window's menu bar, as
+// a click on it does (texts as the menu has them, "&" included). FALSE when
+// there is no such item or it is greyed.
+BOOL ChooseMenuItem(HWND hwnd, const std::string& popup, const std::string& item);
 
 // Calls `hook` whenever a message box opens, instead of showing it; the
 // hook's result is the button pressed. Empty function: real boxes.
