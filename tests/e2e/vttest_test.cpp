@@ -2,7 +2,9 @@
 // the test's own, and the test relays between it and the program's COM1, so
 // that every byte vttest sends is seen both by the program and by a
 // reference VT100. The test types the keys that walk the menus "Test of
-// cursor movements" and "Test of screen features"; at every screen vttest
+// cursor movements", "Test of screen features", "Test of character sets"
+// and the VT100's items of "Test of terminal reports" (whose screens say
+// whether each answer was right); at every screen vttest
 // waits for, the program's 24 rows and cursor are compared with the
 // reference's. The differences the terminal's design explains are listed in
 // kExpectedDifferences.
@@ -109,9 +111,14 @@ class Vttest {
 
 // One screen of the walk: the keys that lead to it and its name. Every
 // screen ends with a prompt: "Push <RETURN>" or the main menu's question.
+// vttest judges the answers to its reports itself: such a screen must show
+// the verdict `verdict` on `verdicts` rows (the reference only sees the
+// same verdict written).
 struct Step {
   const char* keys;
   const char* screen;
+  const char* verdict = nullptr;
+  int verdicts = 0;
 };
 
 const Step kWalk[] = {
@@ -139,6 +146,16 @@ const Step kWalk[] = {
     {"\r", "2.14 graphic rendition, light background"},
     {"\r", "2.15 save and restore cursor"},
     {"\r", "main menu after menu 2"},
+    {"3\r", "3.1 character sets"},
+    {"\r", "main menu after menu 3"},
+    {"6\r", "menu 6"},
+    {"3\r", "6.3 device status reports", "R  -- OK", 2},
+    {"\r", "menu 6 after 6.3"},
+    {"4\r", "6.4 primary device attributes", "means No options (vanilla VT100)", 1},
+    {"\r", "menu 6 after 6.4"},
+    {"7\r", "6.7 terminal parameters", "x  -- OK", 2},
+    {"\r", "menu 6 after 6.7"},
+    {"0\r", "main menu after menu 6"},
 };
 
 // Rows (1-based) of a screen that may differ from a real VT100's, and why.
@@ -149,7 +166,12 @@ struct ExpectedDifference {
   const char* reason;
 };
 
-const std::vector<ExpectedDifference> kExpectedDifferences = {};
+// The character-set screen designates set 2, the alternate character ROM's
+// special graphics, last (row 22). This terminal shows the graphics set for
+// it; the reference, a VT100 without that ROM, shows plain ASCII.
+const std::vector<ExpectedDifference> kExpectedDifferences = {
+    {"3.1 character sets", {22}, false, "set 2 is shown as the graphics set: the alternate ROM is built in"},
+};
 
 const ExpectedDifference* DifferenceFor(const std::string& screen) {
   for (const ExpectedDifference& d : kExpectedDifferences)
@@ -210,9 +232,15 @@ class VttestTest : public ProgramTest {
     std::string shown;
     const uint16_t* cells = shell.screen.rowTable[row];
     for (size_t col = 0; col < text.size(); ++col) {
-      const std::string& glyph = reference_->GraphicsGlyph(static_cast<unsigned char>(text[col]));
+      unsigned char byte = static_cast<unsigned char>(text[col]);
+      const std::string& glyph = reference_->GraphicsGlyph(byte);
       bool graphics = (cells[col] >> 8) & ATTR_GRAPHICS;
-      shown += graphics && !glyph.empty() ? glyph : std::string(1, text[col]);
+      if (graphics && !glyph.empty())
+        shown += glyph;
+      else if (byte >= 0xA0)  // the font's Latin-1 half, in UTF-8 as the reference gives it
+        shown += {static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
+      else
+        shown += static_cast<char>(byte);
     }
     return shown;
   }
@@ -236,6 +264,13 @@ class VttestTest : public ProgramTest {
     }
   }
 
+  void ExpectVerdicts(const Step& step) {
+    int seen = 0;
+    for (int row = 0; row < kRows; ++row) seen += ProgramRow(row).find(step.verdict) != std::string::npos;
+    EXPECT_EQ(seen, step.verdicts) << "screen \"" << step.screen << "\": vttest's verdict \"" << step.verdict
+                                   << "\"";
+  }
+
   void Walk() {
     for (const Step& step : kWalk) {
       sinceKeys_.clear();
@@ -248,6 +283,7 @@ class VttestTest : public ProgramTest {
         return;
       }
       Compare(step.screen);
+      if (step.verdict) ExpectVerdicts(step);
     }
   }
 
@@ -261,7 +297,7 @@ class VttestTest : public ProgramTest {
 
 // vttest first asks the terminal to identify itself and waits for the
 // answer, so a terminal that does not answer fails on the first screen.
-TEST_F(VttestTest, CursorMovementsAndScreenFeatures) {
+TEST_F(VttestTest, CursorsScreenCharacterSetsAndReports) {
   if (access(kVttest, X_OK) != 0) GTEST_SKIP() << "vttest is not installed";
   InChild([&] {
     Master line, host;
