@@ -165,8 +165,8 @@ LRESULT CaretMessage(SCREENINFO* s, WPARAM code, LPARAM lParam) {
       break;
     case STCARET_GETPOS:
       return MAKELRESULT(s->curY / s->cyChar + 1, s->curCol + 1);
-    case STCARET_GETREPORTPOS:
-      return MAKELRESULT(s->curY / s->cyChar + 1 - s->originTop, s->curCol + 1);
+    case STCARET_GETREPORTPOS:  // a cursor restored above the region counts as its top row
+      return MAKELRESULT(std::max(s->curY / s->cyChar - s->originTop, 0) + 1, s->curCol + 1);
   }
   return 0;
 }

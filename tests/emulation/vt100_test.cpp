@@ -206,6 +206,8 @@ const ReplyCase kReplyCases[] = {
     {"DSR 6: the cursor report", CSI "7;12H", CSI "6n", ESC "[7;12R"},
     {"DSR 6 counts rows from the top margin in origin mode", CSI "5;20r" CSI "?6h", CSI "6n", ESC "[1;1R"},
     {"DSR 6 in origin mode, inside the region", CSI "5;20r" CSI "?6h" CSI "3;7H", CSI "6n", ESC "[3;7R"},
+    {"DSR 6 in origin mode, the cursor restored above the region", CSI "2;3H" ESC "7" CSI "5;20r" CSI "?6h" ESC "8",
+     CSI "6n", ESC "[1;3R"},
     {"DSR 6 after origin mode: from the top of the screen", CSI "5;20r" CSI "?6h" CSI "3;7H" CSI "?6l" CSI "7;2H",
      CSI "6n", ESC "[7;2R"},
     {"DSR 3 is not answered", "", CSI "3n", ""},

@@ -162,11 +162,17 @@ TEST_F(ScreenTest, CommandsWithoutAnOperationStillPutTheCaretOnTheCursor) {
   }
 }
 
+// The caret's position is on the whole screen; the position a host is told
+// counts from the top margin in origin mode.
 TEST_F(ScreenTest, CaretPositionIsOnTheWholeScreen) {
   Run({Region(5, 20), Cmd(STCMD_ORIGIN, 1)});
   EXPECT_EQ(Send(STM_CARET, STCARET_GETPOS, 0), MAKELRESULT(5, 1));
+  EXPECT_EQ(Send(STM_CARET, STCARET_GETREPORTPOS, 0), MAKELRESULT(1, 1));
   Run({Goto(2, 9)});
   EXPECT_EQ(Send(STM_CARET, STCARET_GETPOS, 0), MAKELRESULT(6, 9));
+  EXPECT_EQ(Send(STM_CARET, STCARET_GETREPORTPOS, 0), MAKELRESULT(2, 9));
+  Run({Cmd(STCMD_ORIGIN, 0), Goto(7, 3)});
+  EXPECT_EQ(Send(STM_CARET, STCARET_GETREPORTPOS, 0), MAKELRESULT(7, 3));
 }
 
 TEST_F(ScreenTest, AnotherWindowsCaretIsLeftAlone) {
