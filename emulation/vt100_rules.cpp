@@ -119,12 +119,6 @@ int DesignateG1(SCANNER& s) {
   return 0;
 }
 
-int ShiftOut(SCANNER&) {
-  shiftOut = 1;
-  ScreenCommand(STCMD_CHARSET, ScreenSet(g1Set));
-  return 0;
-}
-
 // Text in the invoked set: the British set shows "#" as the pound sign
 // (0xA3 in the screen's font). The token is the scanner's own copy.
 constexpr BYTE kPoundSign = 0xA3;
@@ -134,6 +128,12 @@ int WriteTextInSet(SCANNER& s) {
     for (int i = 0; i < s.tokenLen; ++i)
       if (s.tokenBuf[i] == '#') s.tokenBuf[i] = kPoundSign;
   return WriteText(s);
+}
+
+int ShiftOut(SCANNER&) {
+  shiftOut = 1;
+  ScreenCommand(STCMD_CHARSET, ScreenSet(g1Set));
+  return 0;
 }
 
 int ShiftIn(SCANNER&) {
