@@ -56,7 +56,7 @@ RECOGNISER BuildRecogniser(const RULELIST& list) {
     rec.start.push_back(static_cast<BYTE>(stateOf({active, 0})));
   }
   // Every state's row; states found on the way are appended and done in turn.
-  // (The two rule lists make 54 and 44 states: a state number fits a byte.)
+  // (The two rule lists make 62 and 44 states: a state number fits a byte.)
   for (size_t s = 0; s < items.size(); ++s) {
     rec.next.resize((s + 1) * 256);
     for (int c = 0; c < 256; ++c)
