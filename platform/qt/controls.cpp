@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include <cstring>
@@ -129,6 +130,50 @@ LRESULT copyOut(const std::string& s, WPARAM size, LPARAM buf) {
 std::string stringArg(LPARAM lParam) {
   const char* p = reinterpret_cast<const char*>(lParam);
   return p ? std::string(p) : std::string();
+}
+
+namespace {
+
+// The character after the text's single "&", or a null character.
+QChar mnemonicOf(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&') return fromBytes(text.substr(i + 1, 1)).at(0);
+    ++i;
+  }
+  return QChar();
+}
+
+}  // namespace
+
+void actOnMnemonic(plat::Window* w) {
+  if (!w || !w->control || !w->control->widget || !w->parent) return;
+  QWidget* widget = w->control->widget;
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (plat::Window* buddy = label->buddy() ? windowOfWidget(label->buddy()) : nullptr)
+      SendMessage(w->parent->handle, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(buddy->handle), TRUE);
+    return;
+  }
+  auto* b = qobject_cast<QAbstractButton*>(widget);
+  if (!b || !b->isEnabled()) return;
+  if (!ctl::isPushButton(w)) SetFocus(w->handle);
+  b->click();
+}
+
+plat::Window* mnemonicControl(plat::Window* dialog, plat::Window* from, QChar c) {
+  const auto& kids = dialog->children;
+  size_t n = kids.size(), at = n - 1;
+  for (size_t i = 0; i < n; ++i)
+    if (kids[i] == from) at = i;
+  for (size_t k = 1; k <= n; ++k) {
+    plat::Window* w = kids[(at + k) % n];
+    if (!w->visible || !w->enabled || !w->control || !w->control->widget) continue;
+    if (w->cls->name != "BUTTON" && w->cls->name != "STATIC") continue;
+    if (w->cls->name == "STATIC" && (w->style & SS_NOPREFIX)) continue;
+    QChar m = mnemonicOf(w->text);
+    if (!m.isNull() && m.toCaseFolded() == c.toCaseFolded()) return w;
+  }
+  return nullptr;
 }
 
 QWidget* createControlWidget(plat::Window* w, QWidget* parentWidget) {

@@ -98,6 +98,16 @@ QWidget* createComboBox(plat::Window* w, QWidget* parent);
 QWidget* createScrollBar(plat::Window* w, QWidget* parent);
 QWidget* createDialogFrame(plat::Window* w, QWidget* parent);
 
+// What a control's mnemonic does, typed with Alt or, while the focus is on a
+// button, alone: a check box or radio button takes the focus and is
+// clicked, a push button is clicked, a label hands the focus on to the
+// control it names. Done at once, before the next key is taken.
+void actOnMnemonic(plat::Window* w);
+
+// The enabled, visible control of `dialog` whose mnemonic is `c` (in either
+// case), searched from the control after `from` on, wrapping; or null.
+plat::Window* mnemonicControl(plat::Window* dialog, plat::Window* from, QChar c);
+
 // A static control's label: its mnemonic moves the focus to `buddy`.
 void setStaticBuddy(plat::Window* label, QWidget* buddy);
 

@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 
 #include "qt/controls.h"
+#include "qt/native.h"
 #include "user/controls.h"
 
 namespace plat::qt {
@@ -32,12 +34,22 @@ bool dialogArrow(QKeyEvent* e) {
   }
 }
 
+// A mnemonic acts before the next key is taken. Qt animates the click and
+// acts 100 ms later, so that "Alt+B, Enter" typed at once would press the
+// default button first. An ambiguous mnemonic only moves the focus, as Qt does.
+bool mnemonicEvent(QAbstractButton* b, QEvent* e) {
+  if (e->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(e)->isAmbiguous()) return false;
+  if (plat::Window* w = windowOfWidget(b)) actOnMnemonic(w);
+  return true;
+}
+
 class PushButton : public QPushButton {
  public:
   using QPushButton::QPushButton;
   ~PushButton() override { blockSignals(true); }
 
  protected:
+  bool event(QEvent* e) override { return mnemonicEvent(this, e) || QPushButton::event(e); }
   void keyPressEvent(QKeyEvent* e) override {
     if (!dialogArrow(e)) QPushButton::keyPressEvent(e);
   }
@@ -51,6 +63,7 @@ class CheckButton : public QCheckBox {
  protected:
   // The whole rectangle is the button, not only the box and its text.
   bool hitButton(const QPoint& p) const override { return rect().contains(p); }
+  bool event(QEvent* e) override { return mnemonicEvent(this, e) || QCheckBox::event(e); }
   void keyPressEvent(QKeyEvent* e) override {
     if (!dialogArrow(e)) QCheckBox::keyPressEvent(e);
   }
@@ -78,6 +91,7 @@ class RadioButton : public QRadioButton {
 
  protected:
   bool hitButton(const QPoint& p) const override { return rect().contains(p); }
+  bool event(QEvent* e) override { return mnemonicEvent(this, e) || QRadioButton::event(e); }
   void keyPressEvent(QKeyEvent* e) override {
     if (!dialogArrow(e)) QRadioButton::keyPressEvent(e);
   }

@@ -117,9 +117,20 @@ class DialogFrame : public QDialog {
       case Qt::Key_Right:
         if (arrow(w, false)) return;
         break;
-      default: break;
+      default:
+        if (plainMnemonic(w, e)) return;
+        break;
     }
     e->ignore();
+  }
+
+  // Tab and Shift+Tab go through the dialog's tab stops in the order of
+  // the template; a radio group is entered at its checked button.
+  bool focusNextPrevChild(bool next) override {
+    plat::Window* w = win();
+    if (!w) return false;
+    SendMessage(w->handle, WM_NEXTDLGCTL, next ? 0 : 1, 0);
+    return true;
   }
 
   void closeEvent(QCloseEvent* e) override {
@@ -171,6 +182,19 @@ class DialogFrame : public QDialog {
                              height() + in.top + in.bottom);
     decoration_->setVisible(isVisible());
     decoration_->stackUnder(this);
+  }
+
+  // While the focus is on a button (which takes no characters), a letter
+  // alone acts as the mnemonic it names, as users of such dialogs expect.
+  bool plainMnemonic(plat::Window* w, QKeyEvent* e) {
+    plat::Window* f = plat::fromHandle(GetFocus());
+    if (!f || f->parent != w || f->cls->name != "BUTTON" || e->text().size() != 1) return false;
+    QChar c = e->text().at(0);
+    if (!c.isLetterOrNumber()) return false;
+    plat::Window* target = mnemonicControl(w, f, c);
+    if (!target) return false;
+    actOnMnemonic(target);
+    return true;
   }
 
   // Up and down move through the group of the focused button; a radio

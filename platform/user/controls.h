@@ -58,6 +58,12 @@ bool isRadioButton(const Window* w);
 // WS_GROUP at or before it up to the next one, in creation order.
 std::vector<Window*> groupOf(Window* control);
 
+// The control that Tab (Shift+Tab with `previous`) moves the focus to from
+// `from` (null: from before the first control): the next tab stop in
+// template order; a radio group counts as one stop and is entered at its
+// checked button. `from` itself when there is no other.
+HWND nextTabStop(Window* dialog, Window* from, bool previous);
+
 // The dialog that contains control `w` got the focus on this control: the
 // dialog gives it back there when it is activated again.
 void rememberFocus(Window* control);

@@ -129,7 +129,9 @@ HWND createDialog(const DialogResource* t, HWND owner, DLGPROC proc, LPARAM para
   HWND first = GetNextDlgTabItem(h, nullptr, FALSE);
   LRESULT setFocus = SendMessage(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!IsWindow(h)) return nullptr;
-  if (setFocus && first && IsWindow(first)) focusControl(first);
+  // The procedure has set the buttons: a radio group is entered at its checked one.
+  if (setFocus && first && IsWindow(first))
+    if (HWND target = ctl::nextTabStop(w, nullptr, false)) focusControl(target);
   return h;
 }
 
@@ -187,10 +189,9 @@ void nextDlgCtl(Window* w, WPARAM wParam, LPARAM lParam) {
     focusControl(reinterpret_cast<HWND>(wParam));
     return;
   }
-  HWND cur = GetFocus();
-  Window* cw = fromHandle(cur);
-  if (!cw || cw->parent != w) cur = nullptr;
-  if (HWND next = GetNextDlgTabItem(w->handle, cur, wParam != 0)) focusControl(next);
+  Window* cw = fromHandle(GetFocus());
+  if (!cw || cw->parent != w) cw = nullptr;
+  if (HWND next = ctl::nextTabStop(w, cw, wParam != 0)) focusControl(next);
 }
 
 // The Cancel button's command, unless that button is there and disabled.
@@ -276,6 +277,35 @@ HWND dialogFocusTarget(Window* dialog) {
   Window* lw = fromHandle(last);
   if (lw && lw->parent == dialog && lw->visible && lw->enabled) return last;
   return GetNextDlgTabItem(dialog->handle, nullptr, FALSE);
+}
+
+// Where the tab stop `stop` leads: a radio group is entered at its checked
+// button (else at the stop, else at its first usable button), also when the
+// stop itself is disabled; any other stop is taken when it is usable.
+static Window* tabTarget(Window* stop) {
+  if (!isRadioButton(stop)) return usable(stop) ? stop : nullptr;
+  std::vector<Window*> group = groupOf(stop);
+  for (Window* g : group)
+    if (isRadioButton(g) && usable(g) && SendMessage(g->handle, BM_GETCHECK, 0, 0)) return g;
+  if (usable(stop)) return stop;
+  for (Window* g : group)
+    if (isRadioButton(g) && usable(g)) return g;
+  return nullptr;
+}
+
+HWND nextTabStop(Window* dialog, Window* from, bool previous) {
+  const auto& kids = dialog->children;
+  int n = static_cast<int>(kids.size());
+  int at = from ? indexOf(kids, from->handle) : -1;
+  std::vector<Window*> own = from ? groupOf(from) : std::vector<Window*>{};
+  for (int k = 1; k <= n; ++k) {
+    int i = at < 0 ? (previous ? n - k : k - 1) : (previous ? (at - k + n) % n : (at + k) % n);
+    Window* c = kids[static_cast<size_t>(i)];
+    if (!(c->style & WS_TABSTOP)) continue;
+    if (isRadioButton(c) && std::find(own.begin(), own.end(), c) != own.end()) continue;
+    if (Window* t = tabTarget(c)) return t->handle;
+  }
+  return from ? from->handle : nullptr;
 }
 
 void rememberFocus(Window* control) {
