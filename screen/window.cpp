@@ -1,6 +1,7 @@
 // The screen window: its class, the frame it sits in, its creation and its
 // window procedure, which turns the nine screen messages into operations.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -196,6 +197,46 @@ LRESULT Resize(SCREENINFO* s, LPARAM lParam) {
 }
 
 // ---- Creation -------------------------------------------------------------------------
+// The sizes the face offers, as the Fonts dialog lists them.
+struct OfferedSizes {
+  int count = 0;
+  INT16 width[64], height[64];
+};
+
+int CollectSize(const LOGFONT* lf, const TEXTMETRIC*, int, LPARAM data) {
+  auto* o = reinterpret_cast<OfferedSizes*>(data);
+  if (!lf || o->count >= static_cast<int>(std::size(o->width))) return 0;
+  o->width[o->count] = lf->lfWidth;
+  o->height[o->count] = lf->lfHeight;
+  ++o->count;
+  return 1;
+}
+
+// A requested cell comes from the profile, which may hold anything: a size
+// outside the range the face offers becomes the nearest size it offers;
+// one inside the range is kept, since the face is stretched to any width.
+void ClampToOffered(const OfferedSizes& o, INT16& cx, INT16& cy) {
+  if (o.count == 0) return;
+  int minW = *std::min_element(o.width, o.width + o.count), maxW = *std::max_element(o.width, o.width + o.count);
+  int minH = *std::min_element(o.height, o.height + o.count), maxH = *std::max_element(o.height, o.height + o.count);
+  if (cx >= minW && cx <= maxW && cy >= minH && cy <= maxH) return;
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < o.count; ++i) {
+    long d = std::labs(static_cast<long>(o.width[i]) - cx) + std::labs(static_cast<long>(o.height[i]) - cy);
+    if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
+  }
+  cx = o.width[best];
+  cy = o.height[best];
+}
+
+void ClampRequestedSizes(SCREENINFO* s, HDC dc) {
+  OfferedSizes offered;
+  EnumFonts(dc, s->logFont.lfFaceName, CollectSize, reinterpret_cast<LPARAM>(&offered));
+  ClampToOffered(offered, s->cxFont80, s->cyFont80);
+  ClampToOffered(offered, s->cxFont132, s->cyFont132);
+}
+
 LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
   auto* s = static_cast<SCREENINFO*>(cs->lpCreateParams);
   ForgetRecord(hwnd);
@@ -205,6 +246,7 @@ LRESULT OnCreate(HWND hwnd, const CREATESTRUCT* cs) {
 
   HDC dc = GetDC(s->hwndParent);
   EnumFonts(dc, s->logFont.lfFaceName, GETFONTINFO, reinterpret_cast<LPARAM>(&s->logFont));
+  ClampRequestedSizes(s, dc);
   ReleaseDC(s->hwndParent, dc);
   // The first font has the 80-column size whatever the column count: the
   // 132-column size is taken only when the screen switches to 132 columns.

@@ -1,4 +1,6 @@
 // The entry point, start-up and the two message pumps.
+#include <strings.h>
+
 #include "emulation/emulator.h"
 #include "resources/resources.h"
 #include "screen/screen.h"
@@ -39,6 +41,25 @@ BOOL CreateMainWindow(HINSTANCE hInstance) {
 }
 
 void PostClose() { PostMessage(shell.hwndMain, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+// The face the screen is made with: the profile's own, or the desktop's
+// monospace face where the profile names none: no face, or the default
+// "Courier" where no face of that name is installed (the desktop would
+// only substitute a font of its choice, often a thin one).
+LPCSTR ScreenFace(HINSTANCE hInstance) {
+  char standard[LF_FACESIZE];
+  LoadString(hInstance, 151, standard, sizeof standard);
+  const char* face = settings.fontFace;
+  if (face[0] && strcasecmp(face, standard) != 0) return face;
+  if (face[0]) {
+    LOGFONT found{};
+    HDC dc = GetDC(shell.hwndMain);
+    EnumFonts(dc, face, GETFONTINFO, reinterpret_cast<LPARAM>(&found));
+    ReleaseDC(shell.hwndMain, dc);
+    if (strcasecmp(found.lfFaceName, face) == 0) return face;
+  }
+  return "monospace";
+}
 
 // Step 12: the live flags from the saved settings, each 0 or 1.
 void SetLiveFlags() {
@@ -113,7 +134,7 @@ BOOL InitInstance(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow) {
   shell.hwndScreen = CreateScreenWindow(
       hInstance, hPrevInstance, shell.hwndMain, &shell.screen, ColorOf(settings.textColor),
       ColorOf(settings.screenColor), 0, 0, settings.rows, settings.columns, settings.lineWrap,
-      settings.fontFace, settings.nFontWidth, settings.nFontHeight, settings.sFontWidth,
+      ScreenFace(hInstance), settings.nFontWidth, settings.nFontHeight, settings.sFontWidth,
       settings.sFontHeight);
   if (!shell.hwndScreen) PostClose();
   shell.hwndNextViewer = SetClipboardViewer(shell.hwndMain);

@@ -3,7 +3,8 @@
 //
 // Every font is drawn on a fixed cell grid, so only fixed-pitch faces are
 // used: the requested face when it is installed (or an alias the desktop
-// maps to one) and fixed-pitch, else the standard fixed-pitch face. Full
+// maps to one) and fixed-pitch, else the standard fixed-pitch face, the
+// desktop's "monospace" (which is also what that name asks for). Full
 // hinting makes advances whole pixels, so a cell is an exact number of
 // pixels; a requested width is met by stretching the face.
 #include <QFontDatabase>
@@ -40,9 +41,15 @@ QString installedFamily(const std::string& name) {
   return QString();
 }
 
+// The desktop's monospace face (fontconfig's "monospace"), when that is an
+// installed fixed-pitch family; else DejaVu Sans Mono, else Qt's fixed font.
 QString standardFixedFamily() {
   static const QString family = [] {
-    QString f = installedFamily("DejaVu Sans Mono");
+    QFont probe(QStringLiteral("monospace"));
+    probe.setStyleHint(QFont::TypeWriter);
+    QString f = installedFamily(QFontInfo(probe).family().toStdString());
+    if (!f.isEmpty() && QFontDatabase::isFixedPitch(f)) return f;
+    f = installedFamily("DejaVu Sans Mono");
     if (f.isEmpty()) f = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     return f;
   }();
@@ -56,7 +63,9 @@ QString fixedFamilyFor(const std::string& face) {
   auto it = cache.find(face);
   if (it != cache.end()) return it->second;
   QString result;
-  if (!face.empty()) {
+  if (strcasecmp(face.c_str(), "monospace") == 0) {
+    result = standardFixedFamily();
+  } else if (!face.empty()) {
     QString f = installedFamily(face);
     if (!f.isEmpty()) {
       if (QFontDatabase::isFixedPitch(f)) result = f;

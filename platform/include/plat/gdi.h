@@ -111,7 +111,8 @@ struct TEXTMETRIC {
 #define DEVICE_FONTTYPE 0x0002
 
 // Makes a font from the description: the face if it is installed and
-// fixed-pitch, else the desktop's standard fixed-pitch face; lfHeight pixels
+// fixed-pitch, else the desktop's standard fixed-pitch face (fontconfig's
+// "monospace", which is also the face that name gives); lfHeight pixels
 // high (0: a default size), lfWidth pixels per character (0: the face's own
 // width; otherwise the face is stretched to it); weight, underline. Advances
 // are whole pixels, so a fixed-pitch font has an exact cell.
