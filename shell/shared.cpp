@@ -23,8 +23,11 @@ void ApplyColors(BOOL reverse) {
 }
 
 void SetScreenColumns(int columns) {
+  BOOL fitted = shell.screenReady && MainWindowFitted();
   SendMessage(shell.hwndScreen, STM_COMMAND, STCMD_COLUMNS, MAKELPARAM(columns, 0));
   if (!shell.screenReady) return;
+  // A window at its fitted size follows the screen's new width.
+  if (fitted) FitMainWindow();
   if (GetFocus() == shell.hwndMain) SetCaretForFocus(TRUE);
   LRESULT hidden = SendMessage(shell.hwndScreen, STM_RESIZE, reinterpret_cast<WPARAM>(shell.hwndScreen),
                                MAKELPARAM(shell.clientWidth, shell.clientHeight));

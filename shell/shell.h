@@ -103,6 +103,11 @@ void SetCaretForFocus(BOOL focused);
 // Recolours the main window and every child; does not change curReverse.
 void ApplyColors(BOOL reverse);
 void SetScreenColumns(int columns);
+// Sizes the main window to show the whole screen, or as much of it as the
+// desktop's available area holds (shell/windowfit.cpp); MainWindowFitted:
+// the window still has the size the last fit gave it.
+void FitMainWindow();
+BOOL MainWindowFitted();
 // A message box with string `stringId` (a negative error code selects the
 // string numbered by its 16-bit two's complement), caption productName.
 int MessageBoxId(HWND hwndOwner, int stringId, UINT style);

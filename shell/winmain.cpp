@@ -153,6 +153,7 @@ BOOL InitInstance(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow) {
   SetLiveFlags();
   SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_MARGINBELL, settings.marginBell);
   SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_SMOOTH, settings.smoothScroll);
+  FitMainWindow();
   ShowWindow(shell.hwndMain, nCmdShow);
   UpdateWindow(shell.hwndMain);
   return TRUE;

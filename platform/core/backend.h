@@ -32,6 +32,15 @@ void caretChanged(Window* owner);  // caret shape, position or visibility change
 int screenWidth();
 int screenHeight();
 int screenDepth();                // bits per pixel
+// The desktop's available area (the screen without its panels), in screen
+// coordinates.
+void workArea(int* left, int* top, int* right, int* bottom);
+// What a top-level frame adds around its client area: the window manager's
+// border and caption (as the desktop reports them for a shown window, else
+// an estimate), and a one-line menu bar when `menu` is set.
+void frameMargins(bool menu, int* left, int* top, int* right, int* bottom);
+int scrollBarExtent();  // height of a horizontal bar, width of a vertical one
+int menuBarHeight();    // a one-line menu bar
 UINT caretBlinkTime();
 void beep();
 // The lock and modifier state as the toolkit last saw it.

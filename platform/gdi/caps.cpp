@@ -31,9 +31,16 @@ int GetSystemMetrics(int index) {
     case SM_CXICON:
     case SM_CYICON: return 32;
     case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 17;
+    case SM_CYHSCROLL: return backend::scrollBarExtent();
     case SM_CYCAPTION: return 20;
-    case SM_CYMENU: return 18;
+    case SM_CYMENU: return backend::menuBarHeight();
+    case SM_CXFULLSCREEN:
+    case SM_CYFULLSCREEN: {
+      int l, t, r, b, fl, ft, fr, fb;
+      backend::workArea(&l, &t, &r, &b);
+      backend::frameMargins(false, &fl, &ft, &fr, &fb);
+      return index == SM_CXFULLSCREEN ? r - l - fl - fr : b - t - ft - fb;
+    }
     default: return 0;
   }
 }

@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -159,6 +160,8 @@ TopFrame::TopFrame(plat::Window* w) : QWidget(nullptr), win(w) {
   hook(hbar, SB_HORZ);
   hook(vbar, SB_VERT);
 }
+
+int TopFrame::clientTop() const { return bar ? bar->sizeHint().height() : 0; }
 
 QSize TopFrame::frameExtra() const {
   int top = bar ? bar->sizeHint().height() : 0;
@@ -326,7 +329,7 @@ void createNative(Window* w) {
   // once the menu bar is there, and only then may its layout report sizes.
   if (w->menu) applyMenuBar(w);
   QSize extra = f->frameExtra();
-  f->setGeometry(w->x, w->y, w->w + extra.width(), w->h + extra.height());
+  f->setGeometry(w->x, w->y - f->clientTop(), w->w + extra.width(), w->h + extra.height());
   f->ready = true;
   f->layoutChildren();
 }
@@ -358,7 +361,7 @@ void applyGeometry(Window* w) {
   if (!d) return;
   if (d->frame) {
     QSize extra = d->frame->frameExtra();
-    d->frame->setGeometry(w->x, w->y, w->w + extra.width(), w->h + extra.height());
+    d->frame->setGeometry(w->x, w->y - d->frame->clientTop(), w->w + extra.width(), w->h + extra.height());
     return;
   }
   if (d->widget && w->parent && paintsByFrame(w)) {
@@ -485,6 +488,55 @@ int screenDepth() {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? s->depth() : 24;
 }
+void workArea(int* left, int* top, int* right, int* bottom) {
+  plat::qt::ensureApp();
+  QScreen* s = QGuiApplication::primaryScreen();
+  QRect a = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+  *left = a.left();
+  *top = a.top();
+  *right = a.left() + a.width();
+  *bottom = a.top() + a.height();
+}
+
+// The window manager's frame is known once it has framed a window; before
+// that, a caption of the style's title-bar height is assumed (none on the
+// platforms that have no window manager).
+void frameMargins(bool menu, int* left, int* top, int* right, int* bottom) {
+  plat::qt::ensureApp();
+  QMargins m;
+  bool known = false;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!dynamic_cast<plat::qt::TopFrame*>(w)) continue;
+    w->winId();  // the native window answers for its frame also before it is shown
+    m = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+    known = w->isVisible() || !m.isNull();
+    if (known) break;
+  }
+  QString platform = QGuiApplication::platformName();
+  if (!known && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+    m = QMargins(0, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+  *left = m.left();
+  *top = m.top() + (menu ? menuBarHeight() : 0);
+  *right = m.right();
+  *bottom = m.bottom();
+}
+
+int scrollBarExtent() {
+  plat::qt::ensureApp();
+  static int extent = QScrollBar(Qt::Horizontal).sizeHint().height();
+  return extent;
+}
+
+int menuBarHeight() {
+  plat::qt::ensureApp();
+  static int height = [] {
+    QMenuBar bar;
+    bar.addMenu(QStringLiteral("&File"));
+    return bar.sizeHint().height();
+  }();
+  return height;
+}
+
 UINT caretBlinkTime() {
   // Asked at every show of the caret: the desktop's setting is read once.
   static int t = [] {

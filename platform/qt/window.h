@@ -34,6 +34,7 @@ class TopFrame : public QWidget {
   bool ready = false;  // the first geometry has been set
   void layoutChildren();
   QSize frameExtra() const;  // size of the frame around the client area
+  int clientTop() const;     // where the client area begins below the frame's top (the menu bar)
 
  protected:
   bool event(QEvent* e) override;

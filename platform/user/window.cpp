@@ -406,6 +406,32 @@ void GetWindowRect(HWND hwnd, RECT* rc) {
   *rc = RECT{p.x, p.y, p.x + w->w, p.y + w->h};
 }
 
+BOOL SystemParametersInfo(UINT action, UINT, void* pv, UINT) {
+  if (action != SPI_GETWORKAREA || !pv) return FALSE;
+  auto* rc = static_cast<RECT*>(pv);
+  int l, t, r, b;
+  backend::workArea(&l, &t, &r, &b);
+  *rc = RECT{l, t, r, b};
+  return TRUE;
+}
+
+BOOL AdjustWindowRect(RECT* rc, DWORD style, BOOL menu) {
+  if (!rc) return FALSE;
+  int l = 0, t = 0, r = 0, b = 0;
+  backend::frameMargins(menu != 0, &l, &t, &r, &b);
+  if ((style & WS_CAPTION) != WS_CAPTION) {
+    // No caption and border of the window manager: the menu bar alone.
+    int ml, mt, mr, mb;
+    backend::frameMargins(false, &ml, &mt, &mr, &mb);
+    l -= ml, t -= mt, r -= mr, b -= mb;
+  }
+  rc->left -= l;
+  rc->top -= t;
+  rc->right += r;
+  rc->bottom += b;
+  return TRUE;
+}
+
 WORD GetWindowWord(HWND hwnd, int index) {
   Window* w = fromHandle(hwnd);
   if (!w || index < 0 || index + 2 > static_cast<int>(w->extra.size())) return 0;

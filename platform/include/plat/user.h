@@ -384,7 +384,24 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 #define SM_CXICON 11
 #define SM_CYICON 12
 #define SM_CYMENU 15
+// The client area of a window with a caption that fills the desktop's
+// available area (without panels), not counting a menu bar or scroll bars.
+#define SM_CXFULLSCREEN 16
+#define SM_CYFULLSCREEN 17
 int GetSystemMetrics(int index);
+
+// The desktop's available area (the screen without its panels), in screen
+// coordinates, into the RECT that `pv` points at. Other actions: FALSE.
+#define SPI_GETWORKAREA 48
+BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT winIni);
+
+// Widens a client rectangle (screen coordinates) to the rectangle of the
+// whole top-level window around it: the window manager's border and caption
+// for a window with WS_CAPTION and a one-line menu bar when `menu` is set;
+// scroll bars are not counted. A top-level window's own position and size
+// (MoveWindow, GetWindowRect) are those of its client area on this platform,
+// so this is what a window needs to find room on the desktop.
+BOOL AdjustWindowRect(RECT* rc, DWORD style, BOOL menu);
 
 // ---- Scroll bars (of a window: SB_HORZ/SB_VERT; of a control: SB_CTL) ---------
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // previous position
