@@ -31,6 +31,14 @@ struct BaseUnits {
   int cx, cy;
 };
 BaseUnits dialogBaseUnits();
+inline int unitsToPixelsX(int u, const BaseUnits& b) { return (u * b.cx + 2) / 4; }
+inline int unitsToPixelsY(int u, const BaseUnits& b) { return (u * b.cy + 4) / 8; }
+
+// The base units a dialog made from `tmpl` is laid out with: the dialog
+// font's, widened (and, where a wrapped label needs it, heightened) until
+// every control's text fits its rectangle as the desktop's style draws it.
+// Templates drawn for narrower system fonts so keep their layout, larger.
+BaseUnits fittingBaseUnits(const DialogResource* tmpl);
 
 // What a dialog frame adds around its client area inside the parent, for a
 // dialog that is a child window (the top-level frame is the desktop's).

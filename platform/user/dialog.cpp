@@ -44,8 +44,8 @@ testing::DialogHook& dialogHook() {
   return h;
 }
 
-int unitsX(int u, const ctl::BaseUnits& b) { return (u * b.cx + 2) / 4; }
-int unitsY(int u, const ctl::BaseUnits& b) { return (u * b.cy + 4) / 8; }
+int unitsX(int u, const ctl::BaseUnits& b) { return ctl::unitsToPixelsX(u, b); }
+int unitsY(int u, const ctl::BaseUnits& b) { return ctl::unitsToPixelsY(u, b); }
 
 WPARAM commandId(int id) { return static_cast<WPARAM>(static_cast<WORD>(id)); }
 
@@ -94,7 +94,7 @@ HWND createControls(HWND h, const DialogResource* t, const ctl::BaseUnits& bu) {
 HWND createDialog(const DialogResource* t, HWND owner, DLGPROC proc, LPARAM param, bool modal,
                   Outcome* outcome) {
   if (!t) return nullptr;
-  ctl::BaseUnits bu = ctl::dialogBaseUnits();
+  ctl::BaseUnits bu = ctl::fittingBaseUnits(t);
   Window* ownerW = fromHandle(owner);
   bool child = (t->style & WS_CHILD) != 0;
   if (child && !ownerW) return nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/backend.h"
+#include "plat/testing.h"
 #include "plat/user.h"
 
 namespace plat::res {
@@ -105,4 +106,11 @@ HICON LoadIcon(HINSTANCE, LPCSTR name) {
 HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
   // Only the system's arrow exists; the toolkit shows the desktop's pointer.
   return name == IDC_ARROW ? reinterpret_cast<HCURSOR>(uintptr_t{32512}) : nullptr;
+}
+
+std::vector<const DialogResource*> plat::testing::RegisteredDialogs() {
+  std::vector<const DialogResource*> out;
+  for (const ResourceTable* t : plat::res::tables())
+    for (int i = 0; i < t->dialogCount; ++i) out.push_back(&t->dialogs[i]);
+  return out;
 }

@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "plat/gdi.h"
+#include "plat/resources.h"
 #include "plat/user.h"
 
 namespace plat::testing {
@@ -32,6 +34,10 @@ void SetGdiRecorder(GdiRecorder recorder, bool drawPixels = true);
 
 // The colour of a pixel of a window's backing store (client coordinates).
 COLORREF GetStorePixel(HWND hwnd, int x, int y);
+
+// Every dialog template registered so far, in the order of registration
+// (for tests that check a property of all of them).
+std::vector<const DialogResource*> RegisteredDialogs();
 
 // Writes what the user sees of a top-level window (frame contents, menu bar,
 // children) as a PNG file. Works offscreen. TRUE on success.
