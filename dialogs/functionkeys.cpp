@@ -2,6 +2,7 @@
 // chosen by a function-key button and a modifier button. Only the keys the
 // command dispatcher sends as strings can be chosen. The text is stored as
 // typed, in the $ notation that is decoded when the key is pressed.
+#include <cerrno>
 #include <cstdio>
 
 #include "dialogs/buttons.h"
@@ -63,7 +64,7 @@ void Save(HWND hDlg) {
   char name[16], text[DLG_VALUEMAX + 1];
   SelectedKey(hDlg, name, sizeof name);
   GetDlgItemText(hDlg, IDC_FKEY_STRING, text, sizeof text);
-  WriteProfileString(shell.productName, name, text);
+  if (!WriteProfileString(shell.productName, name, text)) ReportSaveFailure(hDlg, errno);
   BroadcastIniChange();
   SetDlgItemText(hDlg, IDC_FKEY_STRING, text);
   SetFocus(GetDlgItem(hDlg, IDC_FKEY_STRING));

@@ -56,7 +56,7 @@ void Apply(HWND hDlg) {
   // The message is the last key either way, so one notice covers them all.
   char message[DLG_VALUEMAX + 1];
   GetDlgItemText(hDlg, IDC_KEYS_ANSWERBACK, message, sizeof message);
-  WriteSettingKey(kAnswerbackKey, message);
+  save.Always(kAnswerbackKey, message);
   BroadcastIniChange();
 }
 

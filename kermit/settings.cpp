@@ -1,12 +1,14 @@
 // Attaching Kermit to the main window: the Kermit menu, the program icon and
 // the settings of section [Kermit], each read once with its fallback; and
 // writing them back, for the settings dialogs, from the same key table.
+#include <cerrno>
 #include <cstdio>
 
 #include "kermit/kermit.h"
 #include "kermit/krm.h"
 #include "plat/kernel.h"
 #include "plat/user.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 
 KRMSETTINGS krmSettings;
@@ -117,13 +119,18 @@ void KrmReadSettings() {
 void KrmWriteSettings(const UINT* keyIds, int count) {
   char section[16];
   LoadString(krmShell.hInst, KRMS_SECTION, section, sizeof section);
-  for (int i = 0; i < count; ++i) {
+  bool failed = false;  // the first key that cannot be written ends the saving
+  for (int i = 0; i < count && !failed; ++i) {
     for (const SettingKey& k : kKeys) {
       if (k.keyId != keyIds[i]) continue;
       char key[16], text[16];
       LoadString(krmShell.hInst, k.keyId, key, sizeof key);
       std::snprintf(text, sizeof text, "%d", k.number ? int{*k.number} : int{*k.byte});
-      WriteProfileString(section, key, text);
+      if (!WriteProfileString(section, key, text)) {
+        ReportSaveFailure(nullptr, errno, section);
+        failed = true;
+        break;
+      }
     }
   }
   SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(section));

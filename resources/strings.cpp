@@ -19,6 +19,11 @@ const StringResource kStrings[] = {
     {141, "Close &log file"},
     {142, "Do you wish to append to this file?"},
     {143, "Error in opening log file."},
+    {158, "Cannot write to the log file %s: %s. The log is closed; what was written is kept."},
+    {159, "not a plain file (a pipe, a device or a directory)"},
+
+    // Settings
+    {157, "Cannot save settings to %s: %s"},
 
     // Fonts
     {151, "Courier"},

@@ -127,7 +127,7 @@ void OnInput() {
   RunPendingEcho();
   shell.inputCursor = &rx;
   // Exactly the bytes consumed in this notification.
-  if (shell.logFile > 0) _lwrite(shell.logFile, shell.rxBuffer, static_cast<UINT>(rx.next - shell.rxBuffer));
+  WriteLog(shell.rxBuffer, static_cast<UINT>(rx.next - shell.rxBuffer));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the bytes the input notification consumed (written by the main window).
 #include "shell/pastelog.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -93,11 +94,46 @@ void PasteNextChunk() {
 
 // ---- Session log ------------------------------------------------------------------------
 
+namespace {
+
+// Whether the open log was handed any byte: only a log that was never given
+// one is deleted at its close, so that data written to it is never lost, even
+// when the file reads as empty (a write that failed, or another program
+// that emptied it).
+BOOL logGiven = FALSE;
+
+// Ends the open log after a failed write: what was written stays, the menu
+// offers a new log, and the user is told.
+void AbandonLog(int error) {
+  _lclose(shell.logFile);
+  shell.logFile = 0;
+  ShowLogMenuItem(shell.hwndMain, FALSE);
+  MessageBoxFileError(shell.hwndMain, 158, shell.logPath, error, MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+void WriteLog(const BYTE* bytes, UINT count) {
+  if (shell.logFile <= 0 || count == 0) return;
+  logGiven = TRUE;
+  errno = 0;
+  UINT written = _lwrite(shell.logFile, bytes, count);
+  if (written != count) AbandonLog(errno ? errno : ENOSPC);
+}
+
 void CloseLog() {
   if (shell.logFile <= 0) return;
   LONG length = _llseek(shell.logFile, 0, 2);
+  errno = 0;
   shell.logFile = _lclose(shell.logFile);
-  if (length == 0) DeleteFileByPath(shell.logPath);
+  if (shell.logFile != 0) {
+    // The system may report a failed write only now (a full disk, a lost
+    // network file system).
+    shell.logFile = 0;
+    MessageBoxFileError(shell.hwndMain, 158, shell.logPath, errno ? errno : EIO, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (length == 0 && !logGiven) DeleteFileByPath(shell.logPath);
 }
 
 namespace {
@@ -131,26 +167,46 @@ UINT AskAppend(HWND hDlg) {
   }
 }
 
+// "Error in opening log file.", and why.
+void ShowOpenError(HWND hDlg, const std::string& name, const std::string& reason) {
+  char text[80];
+  LoadString(shell.hInst, 143, text, sizeof text);
+  MessageBox(hDlg, (std::string(text) + "\n\n" + name + ": " + reason).c_str(), shell.productName,
+             MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace
 
 // The platform's file opening does not search a path: an existing file is
 // always the one the name gives (in the current directory for a bare name),
 // so for an existing file the question is always asked. A name that is too
-// long for a path is refused by the opening, never cut.
+// long for a path is refused by the opening, never cut. A pipe, device or
+// directory is refused before it is opened: a log is a file that keeps what
+// was received.
 BOOL OpenLogFromDialog(HWND hDlg) {
   std::string name = DialogItemText(hDlg, IDC_LOG_NAME);
+  if (GetFileKindByPath(name.c_str()) == FILEKIND_OTHER) {
+    char reason[80];
+    LoadString(shell.hInst, 159, reason, sizeof reason);
+    ShowOpenError(hDlg, name, reason);
+    return FALSE;
+  }
   OFSTRUCT of;
   UINT mode = OF_CREATE | OF_WRITE;
   if (OpenFile(name.c_str(), &of, OF_EXIST | OF_WRITE) == 1) {
     mode = AskAppend(hDlg);
     if (!mode) return FALSE;
   }
+  // A log still open (none, when the menu offers this dialog) is closed
+  // before the file is opened, which may be the same file, so that opening
+  // never empties or deletes the log that is open.
+  CloseLog();
   HFILE file = OpenFile(name.c_str(), &of, mode);
   if (file <= 0) {
-    MessageBoxId(hDlg, 143, MB_OK | MB_ICONINFORMATION);
+    ShowOpenError(hDlg, name, std::strerror(static_cast<int>(of.nErrCode)));
     return FALSE;
   }
-  CloseLog();  // a log still open (none, when the menu offers this dialog) ends first
+  logGiven = FALSE;
   shell.logFile = file;
   std::memcpy(shell.logPath, of.szPathName, sizeof shell.logPath);
   _llseek(file, 0, 2);

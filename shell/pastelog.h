@@ -17,8 +17,13 @@ void PasteNextChunk();
 void ReleasePaste();
 
 // ---- Session log ----------------------------------------------------------------------
-// Closes the log; a log that received nothing is deleted.
+// Closes the log; a log that was given nothing and is empty is deleted.
+// A close that fails is reported.
 void CloseLog();
+// Appends received bytes to the open log (nothing when none is open). A
+// write that fails (a full disk) closes the log, keeping what it holds, and
+// tells the user.
+void WriteLog(const BYTE* bytes, UINT count);
 
 // The Log file dialog: ends with 1 when a log was opened, 0 when cancelled.
 BOOL LOGFILEBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,7 @@
 // Loading the saved settings from section [Tarvek] of the profile: the key
 // table with each key's default and rule, the key list, the change notice,
 // and the writes of the save pattern.
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -223,11 +224,27 @@ BOOL WriteSettingKey(UINT keyId, LPCSTR text) {
   return WriteProfileString(shell.productName, key, text);
 }
 
+void ReportSaveFailure(HWND owner, int error, LPCSTR caption) {
+  MessageBoxFileError(owner ? owner : GetActiveWindow(), 157, GetProfilePath(), error,
+                      MB_OK | MB_ICONEXCLAMATION, caption);
+}
+
+BOOL SettingsSave::Write(UINT keyId, LPCSTR text) {
+  if (failed_) return FALSE;
+  if (WriteSettingKey(keyId, text)) return TRUE;
+  failed_ = TRUE;
+  ReportSaveFailure(nullptr, errno);
+  return FALSE;
+}
+
 void SettingsSave::Text(UINT keyId, char* savedField, size_t fieldSize, LPCSTR value) {
   if (!checked_ || fieldSize == 0) return;
-  std::snprintf(savedField, fieldSize, "%s", value);
-  WriteSettingKey(keyId, savedField);
+  char text[256];
+  std::snprintf(text, sizeof text < fieldSize ? sizeof text : fieldSize, "%s", value);
+  if (Write(keyId, text)) std::snprintf(savedField, fieldSize, "%s", text);
 }
+
+void SettingsSave::Always(UINT keyId, LPCSTR text) { Write(keyId, text); }
 
 void SettingsSave::Finish() {
   if (checked_) BroadcastIniChange();

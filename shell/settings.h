@@ -80,27 +80,38 @@ extern DISPLAYPROBE displayProbe;
 // Writes one key of section productName; the key name is string `keyId`.
 BOOL WriteSettingKey(UINT keyId, LPCSTR text);
 
+// Tells the user that settings could not be written to the profile:
+// "Cannot save settings to FILE: REASON" (`error` is the errno), in a box
+// owned by `owner` (the active window when 0), with the product name as
+// caption unless one is given.
+void ReportSaveFailure(HWND owner, int error, LPCSTR caption = nullptr);
+
 // The save pattern of the setup dialogs: the caller applies each edited
 // value to the live state itself, and hands it here in the dialog's order;
 // when the dialog's "Save Settings" box was checked the value is also stored
 // in the saved record and its key written as decimal text (or as text).
-// Finish broadcasts the change once, after the last key.
+// Finish broadcasts the change once, after the last key. The first key that
+// cannot be written is reported (ReportSaveFailure) and ends the saving: the
+// saved record keeps only what the profile holds.
 class SettingsSave {
  public:
   explicit SettingsSave(BOOL saveChecked) : checked_(saveChecked) {}
   template <typename Field>
   void Number(UINT keyId, Field& savedField, long value) {
-    if (!checked_) return;
-    savedField = static_cast<Field>(value);
+    if (!checked_ || failed_) return;
     char text[16];
     std::snprintf(text, sizeof text, "%ld", value);
-    WriteSettingKey(keyId, text);
+    if (Write(keyId, text)) savedField = static_cast<Field>(value);
   }
   void Text(UINT keyId, char* savedField, size_t fieldSize, LPCSTR value);
+  // A key written on every OK, whether the box is checked or not.
+  void Always(UINT keyId, LPCSTR text);
   void Finish();
 
  private:
+  BOOL Write(UINT keyId, LPCSTR text);
   BOOL checked_;
+  BOOL failed_ = FALSE;
 };
 
 // Recall Saved Setup: makes the saved record live again (not the rows, the

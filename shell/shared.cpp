@@ -1,5 +1,8 @@
 // Routines that the shell, the emulators and the dialogs share: the caret
 // on focus changes, colours, the column switch, message boxes and dialogs.
+#include <cstdio>
+#include <cstring>
+
 #include "screen/screen.h"
 #include "shell/shell.h"
 
@@ -42,6 +45,14 @@ int MessageBoxId(HWND hwndOwner, int stringId, UINT style) {
   char text[80];
   LoadString(shell.hInst, static_cast<WORD>(stringId), text, sizeof text);
   return MessageBox(hwndOwner, text, shell.productName, style);
+}
+
+int MessageBoxFileError(HWND hwndOwner, int stringId, LPCSTR path, int error, UINT style, LPCSTR caption) {
+  char format[160];
+  LoadString(shell.hInst, static_cast<WORD>(stringId), format, sizeof format);
+  std::string text(std::strlen(format) + std::strlen(path) + 200, '\0');
+  text.resize(static_cast<size_t>(std::snprintf(text.data(), text.size(), format, path, std::strerror(error))));
+  return MessageBox(hwndOwner, text.c_str(), caption ? caption : shell.productName, style);
 }
 
 std::string DialogItemText(HWND hDlg, int id) {

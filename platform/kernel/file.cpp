@@ -68,12 +68,16 @@ int accessFlags(int mode) {
 }
 
 // open() for a file handle: retried on EINTR, directories refused, the
-// descriptor kept above the standard streams.
+// descriptor kept above the standard streams. The opening itself never
+// waits: without O_NONBLOCK a FIFO would hold the whole program in open()
+// until another program opened its other end (for writing, a FIFO no one
+// reads is refused with ENXIO). Reads and writes block as usual afterwards.
 int openHandle(const char* path, int flags) {
   int fd;
-  do fd = open(path, flags | O_CLOEXEC | O_NOCTTY, 0666);
+  do fd = open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return HFILE_ERROR;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
@@ -190,6 +194,12 @@ LONG GetFileSizeByPath(LPCSTR path) {
   struct stat st;
   if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT32_MAX) return -1;
   return LONG(st.st_size);
+}
+
+int GetFileKindByPath(LPCSTR path) {
+  struct stat st;
+  if (!path || stat(path, &st) != 0) return FILEKIND_NONE;
+  return S_ISREG(st.st_mode) ? FILEKIND_REGULAR : FILEKIND_OTHER;
 }
 
 BOOL DeleteFileByPath(LPCSTR path) { return path && unlink(path) == 0; }

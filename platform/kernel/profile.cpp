@@ -8,8 +8,10 @@
 // Writes go to a temporary file in the same directory, which is flushed to
 // disk and renamed over the profile: a crash at any moment leaves either the
 // old or the new file, whole.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "kernel/ini.h"
 #include "plat/kernel.h"
@@ -137,6 +140,8 @@ void setEmpty(Cache& c, bool exists, bool readable) {
   c.doc = Document();
 }
 
+void removeStaleTemporaries(const std::string& target);
+
 // Brings the cache up to date with the file on disk.
 Cache& current() {
   Cache& c = g_cache;
@@ -144,6 +149,7 @@ Cache& current() {
   if (path != c.path) {
     c.path = path;
     c.loaded = false;
+    if (!path.empty()) removeStaleTemporaries(path);  // those of an earlier run
   }
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) {
@@ -234,8 +240,55 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// The temporary files of a save are named ".NAME.PID.XXXXXX" beside the
+// profile: a writer killed during a save leaves one behind, and the process
+// number tells whether its writer is still there. Those of writers that are
+// gone, and of this process (whose saves are over when this runs), are
+// removed; so are temporaries of the older form ".NAME.XXXXXX" a while old.
+void removeStaleTemporaries(const std::string& target) {
+  std::string dir = parentDir(target);
+  std::string prefix = "." + target.substr(target.rfind('/') + 1) + ".";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  int saved = errno;
+  while (const dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (name.size() <= prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view rest = name.substr(prefix.size());  // "PID.XXXXXX" or "XXXXXX"
+    std::string path = dir + "/" + std::string(name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    bool stale;
+    size_t dot = rest.find('.');
+    if (dot != std::string_view::npos && rest.size() - dot == 7 && dot > 0 &&
+        rest.substr(0, dot).find_first_not_of("0123456789") == std::string_view::npos) {
+      pid_t pid = pid_t(strtol(std::string(rest.substr(0, dot)).c_str(), nullptr, 10));
+      stale = pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH);
+    } else {
+      stale = rest.size() == 6 && time(nullptr) - st.st_mtime > 600;
+    }
+    if (stale) unlink(path.c_str());
+  }
+  closedir(d);
+  errno = saved;
+}
+
+// A profile the user made read-only (no write bit, as "chmod a-w" leaves
+// it) is respected, as editors do, also by root, whom the system would let
+// write it.
+bool writable(const std::string& target) {
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0) return true;  // a new file
+  if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
 // Replaces `path` by `text` through a temporary file and a rename. A symbolic
-// link in the profile's place is followed, so the link stays a link.
+// link in the profile's place is followed, so the link stays a link. On
+// failure errno tells why, and the profile is as it was.
 bool replaceFile(const std::string& path, const std::string& text) {
   std::string target = path;
   struct stat st;
@@ -245,18 +298,29 @@ bool replaceFile(const std::string& path, const std::string& text) {
       free(real);
     }
   }
+  if (!writable(target)) return false;
   mode_t mode = stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
   std::string dir = parentDir(target);
   if (!makeDirs(dir)) return false;
+  removeStaleTemporaries(target);
   std::string base = target.substr(target.rfind('/') + 1);
-  std::string tmp = dir + "/." + base + ".XXXXXX";
+  std::string tmp = dir + "/." + base + "." + std::to_string(getpid()) + ".XXXXXX";
   int fd = mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
+  errno = 0;
   bool ok = writeAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
+  int error = ok ? 0 : errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) {
     unlink(tmp.c_str());
+    errno = error ? error : ENOSPC;  // a write that took nothing: the device is full
     return false;
   }
   // Make the rename itself durable.
@@ -300,12 +364,16 @@ int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
 }
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+  errno = EINVAL;
   if (!section || !Document::validSection(section)) return FALSE;
   if (key && !Document::validKey(key)) return FALSE;
   if (key && value && !Document::validValue(value)) return FALSE;
   std::lock_guard lock(g_mutex);
   Cache& c = current();
-  if (!c.readable) return FALSE;  // never overwrite what could not be read
+  if (!c.readable) {  // never overwrite what could not be read
+    errno = EIO;
+    return FALSE;
+  }
   bool changed = !key ? c.doc.removeSection(section)
                  : !value ? c.doc.removeKey(section, key)
                           : c.doc.set(section, key, value);

@@ -24,7 +24,10 @@ void shape(const plat::Menu* m, std::string& out) {
 
 void fill(QMenu* qm, const plat::Menu* m, plat::Window* w);
 
+// The command travels with the item: ModifyMenu may give an item a new
+// command (the File menu's log item does), and the click must send that one.
 void applyItem(QAction* a, const plat::MenuItem& it) {
+  a->setData(QVariant::fromValue(static_cast<uint>(it.id)));
   a->setText(QString::fromLatin1(it.text.c_str()));
   a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
   a->setCheckable((it.flags & MF_CHECKED) != 0);
@@ -46,10 +49,9 @@ QAction* makeItem(QWidget* parentMenu, const plat::MenuItem& it, plat::Window* w
   }
   auto* a = new QAction(parentMenu);
   applyItem(a, it);
-  UINT id = it.id;
   HWND h = w->handle;
-  QObject::connect(a, &QAction::triggered, a, [h, id] {
-    if (plat::Window* win = plat::fromHandle(h)) plat::backend::menuCommand(win, id);
+  QObject::connect(a, &QAction::triggered, a, [h, a] {
+    if (plat::Window* win = plat::fromHandle(h)) plat::backend::menuCommand(win, a->data().toUInt());
   });
   return a;
 }

@@ -1,7 +1,10 @@
 #include "dialog_driver.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QtTest/QTest>
 
 #include <cstring>
@@ -69,6 +72,29 @@ void ClickArrow(HWND dialog, int id, bool up) {
   ASSERT_NE(bar, nullptr);
   QPoint at(bar->width() / 2, up ? 2 : bar->height() - 3);
   QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+}
+
+bool ChooseFromMenuBar(char popupLetter, char itemLetter) {
+  // Keys go to the active window, which a window manager makes the main
+  // window again when a dialog or popup closes; offscreen, this does it.
+  QWidget* top = WidgetOf(shell.hwndMain)->window();
+  if (QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
+  QTest::keyClick(top, popupLetter, Qt::AltModifier);
+  auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!popup) return false;
+  QTest::keyClick(popup, itemLetter);
+  return true;
+}
+
+std::vector<std::string> MenuBarItems(int popup) {
+  std::vector<std::string> out;
+  auto* bar = WidgetOf(shell.hwndMain)->window()->findChild<QMenuBar*>();
+  if (!bar || popup >= bar->actions().size()) return out;
+  QMenu* menu = bar->actions()[popup]->menu();
+  if (!menu) return out;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) out.push_back((a->isEnabled() ? "" : "!") + a->text().toStdString());
+  return out;
 }
 
 std::vector<std::string> ListEntries(HWND dialog, int id) {

@@ -41,6 +41,15 @@ void ClickRow(HWND dialog, int id, int row);
 // A click on the upper (up) or lower (down) arrow of a spinner.
 void ClickArrow(HWND dialog, int id, bool up);
 
+// Chooses a menu item as a user does with the keyboard: Alt and the letter
+// of the menu bar's popup, then the item's letter in the open popup. The
+// command arrives when the program's pump runs next. False when the popup
+// did not open.
+bool ChooseFromMenuBar(char popupLetter, char itemLetter);
+// The texts of the items of the menu bar's popup `popup` (0-based), with
+// "!" before each that is disabled, as the menu bar shows them.
+std::vector<std::string> MenuBarItems(int popup);
+
 std::vector<std::string> ListEntries(HWND dialog, int id);
 int ListSelection(HWND dialog, int id);  // -1: none
 std::string ItemText(HWND dialog, int id);

@@ -11,6 +11,7 @@
 
 #include "dialog_driver.h"
 #include "plat/kernel.h"
+#include "plat/testing.h"
 #include "shell/pastelog.h"
 #include "shell/shell.h"
 
@@ -96,12 +97,62 @@ TEST_F(SessionLog, OpeningAppendsReplacesOrKeepsTheDialogOpen) {
       EXPECT_EQ(FileText(path), c.after) << c.what;
       std::vector<std::string> texts;
       for (const e2e::Box& b : boxes_) {
-        texts.push_back(b.text);
+        texts.push_back(b.text.substr(0, b.text.find("\n\n")));  // the reason follows
         EXPECT_EQ(b.caption, "Tarvek") << c.what;
         UINT type = b.text == kAppend ? MB_YESNOCANCEL | MB_ICONQUESTION : MB_OK | MB_ICONINFORMATION;
         EXPECT_EQ(b.type, type) << c.what;
       }
       EXPECT_EQ(texts, c.boxes) << c.what;
+    });
+  }
+}
+
+// Through the menu bar as a user does it (Alt+F, then the item's letter):
+// "Close log file" closes the log with every byte in it, and the same file
+// reopened, appended to or replaced, keeps what it is given from then on.
+TEST_F(SessionLog, TheMenuBarClosesTheLogAndReopeningKeepsWhatFollows) {
+  const std::string first = "first part\r\n", second = "second part";
+  for (int answer : {IDYES, IDNO}) {
+    answers_ = {answer};
+    RunProgram("", [&](e2e::Pty& host) {
+      ASSERT_TRUE(SetCurrentDir(dir_.c_str()));
+      const std::string path = dir_ + "/menu.log";
+      auto openByMenu = [&] {
+        plat::testing::SetDialogHook([&](HWND d) {
+          plat::testing::SetDialogHook(nullptr);
+          Type(d, IDC_LOG_NAME, "menu.log");
+          Click(d, IDOK);
+        });
+        ASSERT_TRUE(ChooseFromMenuBar('f', 'l'));
+        EXPECT_TRUE(PumpUntil([] { return shell.logFile > 0; }));
+        plat::testing::SetDialogHook(nullptr);
+        EXPECT_EQ(MenuBarItems(0).front(), "Close &log file");
+      };
+      auto closeByMenu = [&] {
+        ASSERT_TRUE(ChooseFromMenuBar('f', 'l'));
+        EXPECT_TRUE(PumpUntil([] { return shell.logFile <= 0; })) << "the log is closed";
+        EXPECT_EQ(MenuBarItems(0).front(), "&Log session...");
+      };
+      auto receive = [&](const std::string& bytes, const std::string& whole) {
+        host.write(bytes);
+        EXPECT_TRUE(PumpUntil([&] { return FileText(path) == whole; }, 3000)) << FileText(path);
+      };
+
+      openByMenu();
+      receive(first, first);
+      closeByMenu();
+      EXPECT_EQ(FileText(path), first) << "every byte";
+      host.write("after the close");
+      EXPECT_TRUE(PumpUntil([&] { return ScreenRow(1) == "after the close"; }));
+      EXPECT_EQ(FileText(path), first) << "nothing logged once closed";
+
+      openByMenu();
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0].text, kAppend);
+      std::string whole = (answer == IDYES ? first : "") + second;
+      receive(second, whole);
+      closeByMenu();
+      EXPECT_EQ(FileText(path), whole) << (answer == IDYES ? "appended" : "replaced");
     });
   }
 }

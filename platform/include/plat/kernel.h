@@ -38,7 +38,11 @@ int GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
 // and leaves the file alone, for a name or value that would change the
 // file's structure (a line break anywhere, "]" in the section, "=" in the
 // key, a key starting with ";" or "["), for a profile that exists but cannot
-// be read, and when the file cannot be replaced.
+// be read, when the file has no write permission (mode 0444 is respected
+// even where the system would allow the write), and when the file cannot be
+// replaced (a full disk, a read-only directory); errno then tells why.
+// Temporary files that an interrupted save left beside the profile are
+// removed at the first use of the profile and at each save.
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 
 // The path of the profile file in use (after the environment rules above).
@@ -74,7 +78,8 @@ struct OFSTRUCT {
 // (mode 0666 less the umask); with OF_READ the handle is for reading and
 // writing. OF_DELETE: deletes it (result 1 on success). OF_PARSE: only fills
 // in the full path (result 0). Otherwise opens for reading, writing or both
-// without truncating. Directories are refused (EISDIR). Files are binary;
+// without truncating. Directories are refused (EISDIR). Opening never waits
+// (a FIFO that no one reads is refused for writing, ENXIO). Files are binary;
 // handles are closed on exec. Returns a handle > 2, or HFILE_ERROR with the
 // errno in nErrCode. The full path is made absolute and "." and ".." are
 // resolved on the text; symbolic links are left to the kernel.
@@ -93,6 +98,10 @@ HFILE _lclose(HFILE file);                              // 0 on success, HFILE_E
 // Beyond the 16-bit interface, for the same jobs on Linux paths:
 LONG GetFileSizeByPath(LPCSTR path);         // size of a regular file, -1 when none or over 2 GB
 BOOL DeleteFileByPath(LPCSTR path);          // TRUE when the file was removed
+#define FILEKIND_NONE 0
+#define FILEKIND_REGULAR 1
+#define FILEKIND_OTHER 2  // a directory, FIFO, device or socket
+int GetFileKindByPath(LPCSTR path);          // what is there, following symbolic links
 int GetCurrentDir(LPSTR buf, int size);      // length of the absolute path, 0 on failure or no room
 BOOL SetCurrentDir(LPCSTR path);             // TRUE on success
 
