@@ -279,11 +279,11 @@ void removeStaleTemporaries(const std::string& target) {
 bool writable(const std::string& target) {
   struct stat st;
   if (stat(target.c_str(), &st) != 0) return true;  // a new file
-  if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) {
+  if ((st.st_mode & 0222) == 0) {
     errno = EACCES;
     return false;
   }
-  return true;
+  return access(target.c_str(), W_OK) == 0;  // errno tells why not (EROFS, EACCES)
 }
 
 // Replaces `path` by `text` through a temporary file and a rename. A symbolic

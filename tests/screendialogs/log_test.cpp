@@ -5,6 +5,8 @@
 // close, and Linux paths that are never cut.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,8 +14,11 @@
 #include "dialog_driver.h"
 #include "plat/kernel.h"
 #include "plat/testing.h"
+#include "shell/commands.h"
 #include "shell/pastelog.h"
 #include "shell/shell.h"
+#include "support/child.h"
+#include "support/smallfs.h"
 
 namespace screendlg {
 namespace {
@@ -155,6 +160,64 @@ TEST_F(SessionLog, TheMenuBarClosesTheLogAndReopeningKeepsWhatFollows) {
       EXPECT_EQ(FileText(path), whole) << (answer == IDYES ? "appended" : "replaced");
     });
   }
+}
+
+// A disk that fills up while the log is open: what fits is kept, the user is
+// told, and the log is closed, with the menu offering a new one. A log that
+// could take nothing at all stays as the empty file it is, never deleted
+// as if nothing had been received.
+TEST_F(SessionLog, AFullDiskClosesTheLogWithAMessageAndKeepsWhatFits) {
+  struct Case {
+    const char* what;
+    long room;        // bytes left on the disk once the log is open
+    size_t kept;      // of what the host sends
+  };
+  const Case cases[] = {{"a nearly full disk", 4096, 4096}, {"a full disk", 0, 0}};
+  for (const Case& c : cases) {
+    std::string mountPoint = testsupport::MakeTempDir("tarvek-smallfs");
+    {
+      testsupport::SmallFileSystem fs(mountPoint, 64);
+      if (!fs.Unavailable().empty()) {
+        std::filesystem::remove_all(mountPoint);
+        GTEST_SKIP() << fs.Unavailable();
+      }
+      RunProgram("", [&](e2e::Pty& host) {
+        const std::string path = mountPoint + "/full.log";
+        ASSERT_EQ(OpenLogNamed(path), 1);
+        ShowLogMenuItem(shell.hwndMain, TRUE);  // as the menu command does
+        ASSERT_TRUE(fs.Fill(c.room));
+        std::string sent;
+        for (int i = 0; sent.size() < 6000; ++i) sent += "line " + std::to_string(i) + "\r\n";
+        host.write(sent);
+        EXPECT_TRUE(PumpUntil([] { return shell.logFile <= 0; })) << c.what;
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0].text, "Cannot write to the log file " + path +
+                                      ": No space left on device. The log is closed; what was written is kept.");
+        EXPECT_EQ(FileText(path), sent.substr(0, c.kept)) << c.what;
+        EXPECT_EQ(MenuBarItems(0).front(), "&Log session...") << c.what;
+        CloseLog();
+        EXPECT_EQ(FileText(path), sent.substr(0, c.kept)) << c.what << ": still there";
+      });
+    }
+    std::filesystem::remove_all(mountPoint);
+  }
+}
+
+// A FIFO named as the log would hold the program in open() until some other
+// program read it: it is refused, as every file that is not a plain file is.
+TEST_F(SessionLog, APipeOrDeviceIsRefusedAndNothingWaits) {
+  RunProgram("", [&](e2e::Pty&) {
+    ASSERT_TRUE(SetCurrentDir(dir_.c_str()));
+    ASSERT_EQ(mkfifo("pipe.log", 0600), 0);
+    for (const char* name : {"pipe.log", "/dev/null"}) {
+      boxes_.clear();
+      EXPECT_EQ(OpenLogNamed(name), 0) << name;
+      EXPECT_LE(shell.logFile, 0) << name;
+      ASSERT_EQ(boxes_.size(), 1u) << name;
+      EXPECT_EQ(boxes_[0].text, std::string("Error in opening log file.\n\n") + name +
+                                    ": not a plain file (a pipe, a device or a directory)");
+    }
+  });
 }
 
 // Bytes are logged as the driver delivered them, 8 bits, escapes included.

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,7 +48,16 @@ TEST(IniDocument, AnyBytesRoundTripAndSurviveEdits) {
   }
 }
 
-class ProfileRobust : public TempDirTest {};
+class ProfileRobust : public TempDirTest {
+ protected:
+  // The names in the test's directory, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
 
 // Binary garbage with NULs, 10,000 keys, a 1 MB line and no final newline:
 // reads work, and a write changes only its own line.
@@ -109,6 +120,45 @@ TEST_F(ProfileRobust, KilledWriterLeavesAWholeFile) {
     std::vector<char> buf((1 << 20) + 2);
     EXPECT_EQ(GetProfileString("Tarvek", "Big", "", buf.data(), int(buf.size())), 1 << 20);
   }
+  // What the killed writers left aside goes with the next save.
+  EXPECT_TRUE(WriteProfileString("Tarvek", "Other", "2"));
+  EXPECT_EQ(entries(), std::vector<std::string>{"WIN.INI"});
+}
+
+// Temporaries beside the profile: those whose writer is gone are removed at
+// the first use of the profile (a new start) and at a save; a live writer's,
+// other files and old-style temporaries that are recent stay.
+TEST_F(ProfileRobust, StaleTemporariesOfEarlierSavesAreRemoved) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  pid_t alive = fork();
+  if (alive == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string dead = ".WIN.INI." + std::to_string(gone) + ".a1B2c3";
+  const std::string live = ".WIN.INI." + std::to_string(alive) + ".d4E5f6";
+  const std::string recentOldStyle = ".WIN.INI.g7H8i9";
+  const std::string other = ".WIN.INI.notes";
+  writeIni("[S]\nK=1\n");
+  for (const std::string& name : {dead, live, recentOldStyle, other}) writeFile(dir_ + "/" + name, "partial");
+
+  // A new start: the profile at a path this process has not used yet.
+  setenv("TARVEK_WININI", (dir_ + "/elsewhere.ini").c_str(), 1);
+  char buf[8];
+  GetProfileString("S", "K", "", buf, sizeof buf);
+  setenv("TARVEK_WININI", ini_.c_str(), 1);
+  GetProfileString("S", "K", "", buf, sizeof buf);
+  EXPECT_EQ(entries(), (std::vector<std::string>{live, recentOldStyle, other, "WIN.INI"}));
+
+  writeFile(dir_ + "/" + dead, "partial");
+  EXPECT_TRUE(WriteProfileString("S", "K", "2"));
+  EXPECT_EQ(entries(), (std::vector<std::string>{live, recentOldStyle, other, "WIN.INI"}));
+  kill(alive, SIGKILL);
+  waitpid(alive, nullptr, 0);
+  EXPECT_TRUE(WriteProfileString("S", "K", "3"));
+  EXPECT_EQ(entries(), (std::vector<std::string>{recentOldStyle, other, "WIN.INI"}));
 }
 
 }  // namespace
