@@ -1,5 +1,6 @@
 // The desktop clipboard (X11 CLIPBOARD) for the platform's clipboard.
-// Text is exchanged as Windows-1252 bytes; no line-end conversion.
+// Text is exchanged as Windows-1252 bytes; the line ends are converted
+// above, in platform/user/clipboard.cpp.
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>

@@ -1,9 +1,12 @@
 // The clipboard: opening and owning it, CF_TEXT blocks handed over in
-// global memory, and the viewer chain that hears of every change.
+// global memory, and the viewer chain that hears of every change. CF_TEXT
+// has CR LF line ends, the desktop's text LF alone: the text is converted
+// as it crosses (core/lineends.h).
 #include <cstring>
 
 #include "core/backend.h"
 #include "core/input.h"
+#include "core/lineends.h"
 #include "core/window.h"
 #include "plat/kernel.h"
 
@@ -58,7 +61,7 @@ BOOL CloseClipboard() {
     }
     freeBlock(pendingText);
     publishing = true;
-    backend::setClipboardText(bytes);
+    backend::setClipboardText(core::toDesktopLineEnds(bytes));
     publishing = false;
   } else if (emptied) {
     backend::setClipboardText(std::string());
@@ -83,7 +86,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
 
 HANDLE GetClipboardData(UINT format) {
   if (format != CF_TEXT || !backend::clipboardHasText()) return nullptr;
-  std::string t = backend::clipboardText();
+  std::string t = core::toProgramLineEnds(backend::clipboardText());
   freeBlock(readBlock);
   readBlock = GlobalAlloc(GHND, static_cast<DWORD>(t.size() + 1));
   if (!readBlock) return nullptr;

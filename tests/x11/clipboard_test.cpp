@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plat/kernel.h"
 #include "plat/testing.h"
@@ -76,37 +77,76 @@ std::string RunWhileServing(const char* const argv[], const std::string& input, 
   return result;
 }
 
-TEST(X11Clipboard, TextGoesBothWaysAndTheChainHearsOutsideChanges) {
-  HWND hwnd = MakeViewer();
-  SetClipboardViewer(hwnd);
-  drawClipboard = 0;
+std::string ReadClipboard(HWND hwnd) {
+  if (!OpenClipboard(hwnd)) return "<not opened>";
+  HANDLE h = GetClipboardData(CF_TEXT);
+  std::string got = h ? static_cast<const char*>(GlobalLock(h)) : "<none>";
+  if (h) GlobalUnlock(h);
+  CloseClipboard();
+  return got;
+}
 
-  // Tarvek → another program.
-  const char text[] = "line one\r\nline two";
-  HGLOBAL mem = GlobalAlloc(GHND, sizeof text);
-  std::memcpy(GlobalLock(mem), text, sizeof text);
+void WriteClipboard(HWND hwnd, const std::string& text) {
+  HGLOBAL mem = GlobalAlloc(GHND, static_cast<DWORD>(text.size() + 1));
+  std::memcpy(GlobalLock(mem), text.data(), text.size());
   GlobalUnlock(mem);
   ASSERT_TRUE(OpenClipboard(hwnd));
   EmptyClipboard();
   SetClipboardData(CF_TEXT, mem);
   CloseClipboard();
-  const char* readArgs[] = {"xclip", "-o", "-selection", "clipboard", nullptr};
-  EXPECT_EQ(RunWhileServing(readArgs, ""), text);
+}
 
-  // Another program → Tarvek.
-  drawClipboard = 0;
-  pid_t owner = 0;
+struct LineEnds {
+  const char* what;
+  std::string program;  // the CF_TEXT text
+  std::string desktop;  // what desktop programs see
+};
+
+// CF_TEXT ends lines with CR LF, the desktop with LF: each text crosses in
+// its own form. Lone CRs stay CRs either way.
+const LineEnds kToDesktop[] = {
+    {"CR LF becomes LF", "line one\r\nline two", "line one\nline two"},
+    {"a last line end", "a\r\nb\r\n", "a\nb\n"},
+    {"empty lines", "a\r\n\r\n\r\nb", "a\n\n\nb"},
+    {"a lone CR stays", "a\rb", "a\rb"},
+    {"a lone LF stays", "a\nb", "a\nb"},
+    {"CR CR LF", "a\r\r\nb", "a\r\nb"},
+};
+const LineEnds kFromDesktop[] = {
+    {"mixed line ends", "line1\r\nline2\r\nline3", "line1\nline2\r\nline3"},
+    {"a last line end", "a\r\nb\r\n", "a\nb\n"},
+    {"empty lines", "\r\na\r\n\r\nb", "\na\n\nb"},
+    {"a lone CR stays", "a\rb", "a\rb"},
+    {"already CR LF", "a\r\nb", "a\r\nb"},
+    {"UTF-8 text in 1252", "from xclip \xe9\r\n", "from xclip \xc3\xa9\n"},
+};
+
+TEST(X11Clipboard, TextGoesBothWaysWithEachSidesLineEndsAndTheChainHearsOutsideChanges) {
+  HWND hwnd = MakeViewer();
+  SetClipboardViewer(hwnd);
+
+  // Tarvek → another program.
+  const char* readArgs[] = {"xclip", "-o", "-selection", "clipboard", nullptr};
+  for (const LineEnds& c : kToDesktop) {
+    WriteClipboard(hwnd, c.program);
+    EXPECT_EQ(RunWhileServing(readArgs, ""), c.desktop) << c.what;
+  }
+
+  // Another program → Tarvek (desktop programs write UTF-8).
   const char* writeArgs[] = {"xclip", "-i", "-selection", "clipboard", nullptr};
-  RunWhileServing(writeArgs, "from xclip \xc3\xa9", &owner);  // UTF-8, as desktop programs write it
-  EXPECT_TRUE(plat::testing::RunLoopUntil([] { return drawClipboard > 0; }, 5000));
-  ASSERT_TRUE(OpenClipboard(hwnd));
-  HANDLE h = GetClipboardData(CF_TEXT);
-  ASSERT_NE(h, nullptr);
-  std::string got = static_cast<const char*>(GlobalLock(h));
-  GlobalUnlock(h);
-  CloseClipboard();
-  EXPECT_EQ(got, "from xclip \xe9");
-  if (owner > 0) {
+  // Each xclip owns the clipboard until the next one takes it over (and
+  // then ends by itself); all are ended at the close.
+  std::vector<pid_t> owners;
+  for (const LineEnds& c : kFromDesktop) {
+    drawClipboard = 0;
+    pid_t owner = 0;
+    RunWhileServing(writeArgs, c.desktop, &owner);
+    owners.push_back(owner);
+    EXPECT_TRUE(plat::testing::RunLoopUntil([] { return drawClipboard > 0; }, 5000)) << c.what;
+    EXPECT_EQ(ReadClipboard(hwnd), c.program) << c.what;
+  }
+  for (pid_t owner : owners) {
+    if (owner <= 0) continue;
     kill(owner, SIGTERM);
     waitpid(owner, nullptr, 0);
   }

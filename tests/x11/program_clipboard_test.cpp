@@ -46,15 +46,16 @@ TEST_F(ProgramClipboard, XclipTextIsPastedAndCopiedRowsReachXclip) {
     HMENU menu = GetMenu(shell.hwndMain);
     auto pasteEnabled = [&] { return !(GetMenuState(menu, 125, MF_BYCOMMAND) & MF_GRAYED); };
 
-    // Another program's text enables Paste; Paste sends it to the host
-    // (line feeds dropped outside new-line mode).
+    // Another program's text enables Paste; Paste sends it to the host with
+    // a CR for each line end, whichever form it had (line feeds dropped
+    // outside new-line mode).
     const char* in[] = {"xclip", "-i", "-selection", "clipboard", nullptr};
     int fd = -1;
-    pid_t owner = Start(in, "from xclip\nsecond", &fd);
+    pid_t owner = Start(in, "line1\nline2\r\nline3\n", &fd);
     close(fd);
     EXPECT_TRUE(PumpUntil(pasteEnabled)) << "Paste follows the outside clipboard";
     DoMenuCommand(shell.hwndMain, 125);
-    EXPECT_TRUE(PumpUntil([&] { return host.received() == "from xclipsecond"; }))
+    EXPECT_TRUE(PumpUntil([&] { return host.received() == "line1\rline2\rline3\r"; }))
         << "the host got \"" << host.received() << "\"";
 
     // Rows copied in Tarvek are there for other programs.
@@ -83,7 +84,7 @@ TEST_F(ProgramClipboard, XclipTextIsPastedAndCopiedRowsReachXclip) {
     ssize_t n;
     while ((n = read(fd, buf, sizeof buf)) > 0) got.append(buf, n);
     close(fd);
-    EXPECT_EQ(got, "hello world\r\n");
+    EXPECT_EQ(got, "hello world\n") << "a Linux program's line end";
     if (owner > 0) {
       kill(owner, SIGTERM);
       waitpid(owner, nullptr, 0);
