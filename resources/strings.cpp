@@ -21,6 +21,7 @@ const StringResource kStrings[] = {
     {143, "Error in opening log file."},
     {158, "Cannot write to the log file %s: %s. The log is closed; what was written is kept."},
     {159, "not a plain file (a pipe, a device or a directory)"},
+    {160, "Nothing was pasted: the program that holds the clipboard does not answer."},
 
     // Settings
     {157, "Cannot save settings to %s: %s"},

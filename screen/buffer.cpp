@@ -101,6 +101,18 @@ void OpColumns(SCREENINFO* s, LPARAM lParam) {
   InvalidateRect(s->hwndScreen, nullptr, TRUE);
 }
 
+namespace {
+
+// The character of a cell as text: a control code (which a host can put in a
+// cell, as ESC # 7 does with every code) copies as a space, so that a NUL
+// never ends the text early and no control code reaches another program.
+char TextOf(uint16_t cell) {
+  BYTE ch = static_cast<BYTE>(cell & 0xFF);
+  return ch < 32 || ch == 127 ? ' ' : static_cast<char>(ch);
+}
+
+}  // namespace
+
 // Each row as text without its trailing spaces, followed by CR LF. Rows
 // beyond the screen are not copied.
 void CopyLines(const SCREENINFO* s, int first, int last, char* out) {
@@ -109,8 +121,8 @@ void CopyLines(const SCREENINFO* s, int first, int last, char* out) {
   for (int r = first; r <= last; ++r) {
     const uint16_t* row = s->rowTable[r];
     int end = s->nCols;
-    while (end > 0 && (row[end - 1] & 0xFF) == ' ') --end;
-    for (int c = 0; c < end; ++c) *out++ = static_cast<char>(row[c] & 0xFF);
+    while (end > 0 && TextOf(row[end - 1]) == ' ') --end;
+    for (int c = 0; c < end; ++c) *out++ = TextOf(row[c]);
     *out++ = 13;
     *out++ = 10;
   }

@@ -39,6 +39,9 @@ void StartPaste(HWND hwnd) {
   HANDLE clip = GetClipboardData(CF_TEXT);
   if (!clip || shell.hPaste) {
     CloseClipboard();
+    // The program holding the clipboard did not answer: the wait for it was
+    // cut short, and the user learns why nothing happened.
+    if (!clip && ClipboardOwnerSilent()) MessageBoxId(hwnd, 160, MB_OK | MB_ICONINFORMATION);
     return;
   }
   DWORD size = GlobalSize(clip);

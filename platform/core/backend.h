@@ -84,8 +84,11 @@ void focusChanged(Window* w);
 
 namespace plat::backend {
 // The desktop clipboard's text, as bytes of the program's character set.
+// An owner that does not answer within about a second has no text, and
+// clipboardOwnerSilent() tells so until the next ask.
 bool clipboardHasText();
 std::string clipboardText();
+bool clipboardOwnerSilent();
 void setClipboardText(const std::string& bytes);
 // Reported by the toolkit: the desktop clipboard changed (any program).
 void clipboardChanged();

@@ -8,6 +8,7 @@
 #include "core/backend.h"
 #include "qt/app.h"
 #include "qt/charset.h"
+#include "qt/clipowner.h"
 
 namespace plat::backend {
 namespace {
@@ -25,18 +26,32 @@ QClipboard* board() {
   return cb;
 }
 
+// How long an owner may take to answer before we give up on its text.
+constexpr int kOwnerAnswerMs = 1000;
+bool ownerSilent = false;
+
+// The clipboard, when its owner answers: Qt's own wait is never entered for
+// one that does not.
+QClipboard* answering() {
+  QClipboard* cb = board();
+  ownerSilent = cb && !plat::qt::clipboardOwnerAnswers(kOwnerAnswerMs);
+  return ownerSilent ? nullptr : cb;
+}
+
 }  // namespace
 
 bool clipboardHasText() {
-  QClipboard* cb = board();
+  QClipboard* cb = answering();
   const QMimeData* md = cb ? cb->mimeData(QClipboard::Clipboard) : nullptr;
   return md && md->hasText() && !md->text().isEmpty();
 }
 
 std::string clipboardText() {
-  QClipboard* cb = board();
+  QClipboard* cb = answering();
   return cb ? plat::qt::toBytes(cb->text(QClipboard::Clipboard)) : std::string();
 }
+
+bool clipboardOwnerSilent() { return ownerSilent; }
 
 void setClipboardText(const std::string& bytes) {
   if (QClipboard* cb = board()) {

@@ -99,6 +99,8 @@ HANDLE GetClipboardData(UINT format) {
 
 BOOL IsClipboardFormatAvailable(UINT format) { return format == CF_TEXT && backend::clipboardHasText(); }
 
+BOOL ClipboardOwnerSilent() { return backend::clipboardOwnerSilent(); }
+
 HWND SetClipboardViewer(HWND hwnd) {
   HWND next = firstViewer;
   firstViewer = hwnd;

@@ -159,11 +159,16 @@ void EmulationTest::Feed(std::string_view bytes, size_t block) {
   }
 }
 
+// The row's characters up to its last non-blank one, read from the cells
+// themselves: a control code the host put in a cell shows as itself (the
+// copied text would show it as a space).
 std::string EmulationTest::Row(int row) {
-  std::string buf(shell.screen.nCols + 2, '\0');
-  SendMessage(screen_, STM_COPYLINES, MAKEWORD(row - 1, row - 1), reinterpret_cast<LPARAM>(buf.data()));
-  size_t end = buf.find("\r\n");
-  return end == std::string::npos ? "<no CR LF>" : buf.substr(0, end);
+  const uint16_t* cells = shell.screen.rowTable[row - 1];
+  int end = shell.screen.nCols;
+  while (end > 0 && (cells[end - 1] & 0xFF) == ' ') --end;
+  std::string out;
+  for (int c = 0; c < end; ++c) out += static_cast<char>(cells[c] & 0xFF);
+  return out;
 }
 
 std::pair<int, int> EmulationTest::Cursor() {

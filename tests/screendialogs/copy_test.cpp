@@ -117,5 +117,31 @@ TEST_F(CopyDialog, OkCopiesTheRowsAsTextAndEveryEndingClearsTheHighlight) {
   });
 }
 
+// A screen whose cells hold every code 0..255 (ESC # 7) copies whole: each
+// row, a control code as a space, never cut at a NUL cell.
+TEST_F(CopyDialog, CellsWithControlCodesCopyEveryRowWhole) {
+  RunProgram(kTenRows, [&](e2e::Pty& host) {
+    host.write("\033#7");
+    ASSERT_TRUE(PumpUntil([&] {
+      for (int c = 0; c < shell.screen.nCols; ++c)
+        if ((shell.screen.rowTable[0][c] & 0xFF) == 0) return true;
+      return false;
+    })) << "a NUL cell on the first row";
+    std::string want;
+    for (int r = 0; r < shell.screen.nRows; ++r) {
+      std::string row;
+      for (int c = 0; c < shell.screen.nCols; ++c) {
+        unsigned char ch = shell.screen.rowTable[r][c] & 0xFF;
+        row += ch < 32 || ch == 127 ? ' ' : static_cast<char>(ch);
+      }
+      want += row.substr(0, row.find_last_not_of(' ') + 1) + "\r\n";
+    }
+    RunDriven(COPYBOXPROC, IDD_COPYLINES, [&](HWND d) { Click(d, IDOK); });
+    std::string got = ClipboardText();
+    EXPECT_EQ(got, want);
+    EXPECT_GT(got.size(), 200u) << "every row, not only what comes before the first NUL";
+  });
+}
+
 }  // namespace
 }  // namespace screendlg

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "screen/dialogs.h"
@@ -89,6 +90,35 @@ TEST_F(ProgramClipboard, XclipTextIsPastedAndCopiedRowsReachXclip) {
       kill(owner, SIGTERM);
       waitpid(owner, nullptr, 0);
     }
+  });
+}
+
+// A program that holds the clipboard and does not answer (here a stopped
+// xclip) holds Paste up about a second, not Qt's five: then the user is told
+// that nothing was pasted, and nothing is.
+TEST_F(ProgramClipboard, AnOwnerThatDoesNotAnswerIsGivenUpAfterASecond) {
+  RunProgram("", [&](e2e::Pty& host) {
+    HMENU menu = GetMenu(shell.hwndMain);
+    // -quiet keeps xclip in the foreground: the process started is the owner.
+    const char* in[] = {"xclip", "-quiet", "-i", "-selection", "clipboard", nullptr};
+    int fd = -1;
+    pid_t owner = Start(in, "never pasted", &fd);
+    close(fd);
+    ASSERT_TRUE(PumpUntil([&] { return !(GetMenuState(menu, 125, MF_BYCOMMAND) & MF_GRAYED); }));
+    ASSERT_EQ(kill(owner, SIGSTOP), 0);
+    boxes_.clear();
+    auto start = std::chrono::steady_clock::now();
+    DoMenuCommand(shell.hwndMain, 125);
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(waited.count(), 900);
+    EXPECT_LT(waited.count(), 2500) << "the wait is bounded";
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Nothing was pasted: the program that holds the clipboard does not answer.");
+    PumpFor(200);
+    EXPECT_EQ(host.received(), "");
+    EXPECT_EQ(shell.hPaste, nullptr);
+    kill(owner, SIGKILL);
+    waitpid(owner, nullptr, 0);
   });
 }
 

@@ -441,7 +441,9 @@ void MessageBeep(UINT type);
 
 // ---- Clipboard -------------------------------------------------------------------
 // The desktop's clipboard. CF_TEXT is bytes in the program's 8-bit character
-// set (Windows-1252), NUL-terminated, no line-end conversion.
+// set (Windows-1252), NUL-terminated, lines ending in CR LF (converted from
+// and to the desktop's LF as the text crosses). A program that holds the
+// clipboard and does not answer is waited for about a second, not longer.
 #define CF_TEXT 1
 BOOL OpenClipboard(HWND hwnd);
 BOOL CloseClipboard();
@@ -449,6 +451,10 @@ BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT format, HANDLE mem);  // the clipboard owns `mem` afterwards
 HANDLE GetClipboardData(UINT format);              // owned by the clipboard: do not free
 BOOL IsClipboardFormatAvailable(UINT format);
+// Beyond the original interface: TRUE when the last GetClipboardData or
+// IsClipboardFormatAvailable found no text because the program that holds
+// the clipboard did not answer in time.
+BOOL ClipboardOwnerSilent();
 // The viewer chain: WM_DRAWCLIPBOARD reaches the first viewer whenever the
 // clipboard changes (also when another program changed it) and at once when
 // a window joins.
