@@ -23,6 +23,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "support/child.h"
+#include "support/pump.h"
 
 namespace setuptest {
 
@@ -186,11 +187,7 @@ std::string SetupTest::Ini() const {
   return out.str();
 }
 
-bool SetupTest::PumpUntil(const std::function<bool()>& done, int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done() && !shell.quitReceived && std::chrono::steady_clock::now() < end) shell.pump();
-  return done();
-}
+bool SetupTest::PumpUntil(const std::function<bool()>& done, int ms) { return testsupport::PumpUntil(done, ms); }
 
 std::string SetupTest::ScreenRow(int row) {
   char buf[136] = {};

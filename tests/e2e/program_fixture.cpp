@@ -19,6 +19,7 @@
 #include "plat/testing.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
+#include "support/pump.h"
 
 namespace e2e {
 
@@ -109,11 +110,7 @@ int ProgramTest::RunTarvek(const std::function<void()>& script) {
   return WinMain(GetProgramInstance(), nullptr, const_cast<LPSTR>(""), SW_SHOWNORMAL);
 }
 
-bool ProgramTest::PumpUntil(const std::function<bool()>& done, int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done() && !shell.quitReceived && std::chrono::steady_clock::now() < end) shell.pump();
-  return done();
-}
+bool ProgramTest::PumpUntil(const std::function<bool()>& done, int ms) { return testsupport::PumpUntil(done, ms); }
 
 void ProgramTest::Close() {
   PostMessage(shell.hwndMain, WM_CLOSE, 0, 0);

@@ -17,6 +17,7 @@
 #include "plat/testing.h"
 #include "plat/user.h"
 #include "shell/shell.h"
+#include "support/pump.h"
 
 namespace krmtest {
 
@@ -76,11 +77,7 @@ void PeerProgramTest::RunTarvek(const std::function<void()>& script) {
   plat::testing::SetMessageBoxHook(nullptr);
 }
 
-bool PeerProgramTest::PumpUntil(const std::function<bool()>& done, int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done() && !shell.quitReceived && std::chrono::steady_clock::now() < end) shell.pump();
-  return done();
-}
+bool PeerProgramTest::PumpUntil(const std::function<bool()>& done, int ms) { return testsupport::PumpUntil(done, ms); }
 
 void PeerProgramTest::Command(int id) { PostMessage(shell.hwndMain, WM_COMMAND, static_cast<WPARAM>(id), 0); }
 

@@ -103,10 +103,13 @@ TEST_F(SendWindows, ChooseThreeFilesAndSendThem) {
       EXPECT_EQ(krm.sendList, (std::vector<std::string>{"A very long file name.txt", "notes.txt", "single file.bin"}));
 
       // While it runs: the box instead of the terminal, the menu for a transfer.
-      // (The box shows the counts within a moment of their change.)
-      ASSERT_TRUE(PumpUntil(
-          [] { return krm.currentName == "single file.bin" && krmFile.bytesMoved > 20000 && !Look().percent.empty(); },
-          60000));
+      // The moment is chosen by the transfer alone (each packet needs its own
+      // pass of the pump), never by the box's counts, which a timer shows
+      // 50 ms after they change: a line that moves the file faster than that
+      // ends it before the counts show, and the wait then ran to its end and
+      // the closing message's wait past the test's time.
+      ASSERT_TRUE(PumpUntil([] { return krm.currentName == "single file.bin" && krmFile.bytesMoved > 20000; },
+                            60000));
       View during = Look();
       EXPECT_TRUE(during.box);
       EXPECT_FALSE(during.screenVisible);
