@@ -1,7 +1,8 @@
 # Installing Tarvek as a Linux program. `cmake --install` puts the binary,
 # the desktop entry, the icon in the hicolor theme (PNGs at the usual sizes and
 # a scalable SVG, all drawn from the program's own KERMIT icon), the manual
-# page tarvek(1) and the documents under the prefix; `cpack -G DEB` in the
+# page tarvek(1) and the documents (with the Debian change log and copyright
+# file) under the prefix; `cpack -G DEB` in the
 # build directory (or the `package` target) makes a Debian package of the
 # same tree, its dependencies computed by dpkg-shlibdeps.
 #
@@ -64,10 +65,33 @@ else()
   set(_man_page ${TARVEK_STAGE_DIR}/man/tarvek.1)
 endif()
 
-add_custom_target(packaging_files ALL DEPENDS ${_icon_files} ${_man_page})
+# ---- The Debian documents -------------------------------------------------
+# The package's change log (in Debian's format, compressed as Debian wants)
+# and its copyright file go with the other documents.
+set(TARVEK_DEBIAN_RELEASE 1)
+configure_file(${TARVEK_PACKAGING_DIR}/changelog.Debian ${TARVEK_STAGE_DIR}/doc/changelog.Debian @ONLY)
+if(TARVEK_GZIP)
+  set(_changelog ${TARVEK_STAGE_DIR}/doc/changelog.Debian.gz)
+  add_custom_command(OUTPUT ${_changelog}
+    COMMAND ${TARVEK_GZIP} -9 -n -k -f ${TARVEK_STAGE_DIR}/doc/changelog.Debian
+    DEPENDS ${TARVEK_STAGE_DIR}/doc/changelog.Debian
+    COMMENT "Compressing the Debian change log"
+    VERBATIM)
+else()
+  set(_changelog ${TARVEK_STAGE_DIR}/doc/changelog.Debian)
+endif()
+
+add_custom_target(packaging_files ALL DEPENDS ${_icon_files} ${_man_page} ${_changelog})
 
 # ---- What is installed ---------------------------------------------------
 install(TARGETS tarvek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian ships programs without the .comment section (the compilers'
+# versions); this runs after the binary is installed and, in the package,
+# stripped.
+if(CMAKE_OBJCOPY)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tarvek\")")
+endif()
 install(FILES ${TARVEK_PACKAGING_DIR}/tarvek.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_icon_dir}/scalable/apps/tarvek.svg
@@ -78,12 +102,18 @@ foreach(size IN LISTS TARVEK_ICON_SIZES)
 endforeach()
 install(FILES ${_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/ARCHITECTURE.md
+  ${_changelog} ${TARVEK_PACKAGING_DIR}/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${TARVEK_PACKAGING_DIR}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tarvek)
 
 # ---- The Debian package --------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvek)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# A Debian revision of its own: the package is built from the release, and
+# its change log is changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TARVEK_DEBIAN_RELEASE})
 set(CPACK_PACKAGE_CONTACT "Tarvek developers <dev@tarvek.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DEC VT100 and VT52 terminal emulator for serial lines, with Kermit")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -104,7 +134,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_SOURCE_GENERATOR TGZ)
 # A source tarball leaves out version control and the build directories.
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build[^/]*/" "~$")
+# (Written into CPackConfig.cmake as they stand: the backslash is doubled
+# there so that the file reads back as the regular expression "\.".)
+set(CPACK_SOURCE_IGNORE_FILES [[/\\.git/]] "/build[^/]*/" "~$")
 include(CPack)
 
 # ---- The test of the install tree ----------------------------------------

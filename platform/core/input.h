@@ -20,7 +20,12 @@ void clipboardGone(Window* w);
 // The message queue's view of timers.
 bool takeExpiredTimer(HWND filter, MSG* msg);
 
-// Notices posted by drivers, shown from the message loop.
+// Notices posted by drivers, shown from the message loop, one after the
+// other: never while a message box is up (the loop of that box waits with
+// them), so that a notice never lands on top of a box the user still reads.
 void showPendingNotices();
+// Kept by MessageBox around the time its box is up.
+void messageBoxOpened();
+void messageBoxClosed();
 
 }  // namespace plat::core

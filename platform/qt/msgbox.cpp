@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input.h"
 #include "plat/testing.h"
 #include "qt/app.h"
 #include "qt/controls.h"
@@ -150,6 +151,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   using namespace plat::qt;
   std::string t = text ? text : "";
   std::string c = caption ? caption : "Error";
+  struct Up {  // notices wait while the box is up
+    Up() { plat::core::messageBoxOpened(); }
+    ~Up() { plat::core::messageBoxClosed(); }
+  } up;
   if (plat::testing::MessageBoxHook hook = boxHook()) return hook(owner, t, c, type);
   Layout l;
   layOut(l, owner, fromBytes(t), t, c, type);

@@ -12,7 +12,7 @@
 namespace {
 int beeps = 0;
 std::deque<std::pair<std::string, std::string>> notices;
-bool showing = false;
+int boxesUp = 0;  // message boxes open now, notices included
 }  // namespace
 
 void MessageBeep(UINT) {
@@ -27,11 +27,17 @@ void plat::loop::postUserNotice(const std::string& caption, const std::string& t
   wake();
 }
 
-// Shown one at a time from the message loop, owned by the active window.
+void plat::core::messageBoxOpened() { ++boxesUp; }
+void plat::core::messageBoxClosed() {
+  --boxesUp;
+  if (boxesUp == 0 && !notices.empty()) plat::loop::wake();  // the notices that waited
+}
+
+// Shown one at a time from the message loop, owned by the active window,
+// once no other box is up.
 void plat::core::showPendingNotices() {
-  if (showing || notices.empty()) return;
-  showing = true;
-  while (!notices.empty()) {
+  if (boxesUp > 0 || notices.empty()) return;
+  while (!notices.empty() && boxesUp == 0) {
     auto [caption, text] = notices.front();
     notices.pop_front();
     HWND owner = GetActiveWindow();
@@ -41,5 +47,4 @@ void plat::core::showPendingNotices() {
     }
     MessageBox(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
   }
-  showing = false;
 }

@@ -1,7 +1,10 @@
 // Receiving a batch from gkermit: the status box (Verbose on) or the
 // visible terminal (Verbose off), the Kermit menu, the closing question
 // during a transfer, and the count on the minimised window.
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "kermit/kermit.h"
 #include "kermit/krm.h"
@@ -134,6 +137,36 @@ TEST_F(ReceiveWindows, MinimisedWindowShowsTheCount) {
       EXPECT_EQ(counts.size(), drawn);
       plat::testing::SetGdiRecorder(nullptr);
       ShowWindow(shell.hwndMain, SW_RESTORE);
+      Close();
+    });
+  });
+}
+
+// A host program that ends once it has sent (gkermit -s) ends while the
+// transfer's closing message is up: its notice waits for that box and comes
+// after it, never on top. Each box here stays up a while, its own loop
+// running, as a box does while the user reads it.
+TEST_F(ReceiveWindows, TheHostsEndIsShownAfterTheClosingMessageNotOnTopOfIt) {
+  InChild([&] {
+    WriteFile("peer/last.bin", Random(5000, 9));
+    WriteProfile("gkermit -q -i -P -s last.bin");
+    RunTarvek([&] {
+      std::vector<std::string> shown;
+      int up = 0, mostUp = 0;
+      plat::testing::SetMessageBoxHook([&](HWND, const std::string& text, const std::string&, UINT) {
+        shown.push_back(text);
+        mostUp = std::max(mostUp, ++up);
+        plat::testing::RunLoopUntil([] { return false; }, 700);
+        --up;
+        return IDOK;
+      });
+      Command(KRM_RECEIVE);
+      EXPECT_TRUE(PumpUntil([&] { return shown.size() >= 2 && up == 0; }, 30000));
+      plat::testing::SetMessageBoxHook(nullptr);
+      ASSERT_EQ(shown.size(), 2u);
+      EXPECT_EQ(shown[0], "Transaction Done");
+      EXPECT_EQ(shown[1], "COM1: the host program has ended.");
+      EXPECT_EQ(mostUp, 1) << "one box at a time";
       Close();
     });
   });
