@@ -1,7 +1,10 @@
 #include "windows_driver.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QtTest/QTest>
 
 #include <unistd.h>
@@ -38,8 +41,27 @@ View Look() {
   return v;
 }
 
+namespace {
+// The item of the menu bar as it is on the screen, found by the command it
+// sends when chosen.
+QAction* MenuBarItem(int id) {
+  auto* bar = plat::qt::widgetOfHandle(shell.hwndMain)->window()->findChild<QMenuBar*>();
+  if (!bar) return nullptr;
+  for (QAction* popup : bar->actions())
+    if (QMenu* menu = popup->menu())
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->data().toInt() == id) return a;
+  return nullptr;
+}
+}  // namespace
+
+// As the menu bar shows it, which must agree with the menu itself.
 bool Grayed(int id) {
-  return (GetMenuState(GetMenu(shell.hwndMain), static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) != 0;
+  bool grayed = (GetMenuState(GetMenu(shell.hwndMain), static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) != 0;
+  QAction* item = MenuBarItem(id);
+  EXPECT_NE(item, nullptr) << "no item " << id << " on the menu bar";
+  if (item) EXPECT_EQ(!item->isEnabled(), grayed) << "the menu bar shows item " << id << " otherwise";
+  return item ? !item->isEnabled() : grayed;
 }
 
 void OnNextDialog(const std::function<void(HWND)>& drive) {
