@@ -19,12 +19,12 @@ const StringResource kStrings[] = {
     {141, "Close &log file"},
     {142, "Do you wish to append to this file?"},
     {143, "Error in opening log file."},
-    {158, "Cannot write to the log file %s: %s. The log is closed; what was written is kept."},
-    {159, "not a plain file (a pipe, a device or a directory)"},
-    {160, "Nothing was pasted: the program that holds the clipboard does not answer."},
+    {191, "Cannot write to the log file %s: %s. The log is closed; what was written is kept."},
+    {192, "not a plain file (a pipe, a device or a directory)"},
+    {193, "Nothing was pasted: the program that holds the clipboard does not answer."},
 
     // Settings
-    {157, "Cannot save settings to %s: %s"},
+    {190, "Cannot save settings to %s: %s"},
 
     // Fonts
     {151, "Courier"},

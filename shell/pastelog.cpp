@@ -41,7 +41,7 @@ void StartPaste(HWND hwnd) {
     CloseClipboard();
     // The program holding the clipboard did not answer: the wait for it was
     // cut short, and the user learns why nothing happened.
-    if (!clip && ClipboardOwnerSilent()) MessageBoxId(hwnd, 160, MB_OK | MB_ICONINFORMATION);
+    if (!clip && ClipboardOwnerSilent()) MessageBoxId(hwnd, 193, MB_OK | MB_ICONINFORMATION);
     return;
   }
   DWORD size = GlobalSize(clip);
@@ -111,7 +111,7 @@ void AbandonLog(int error) {
   _lclose(shell.logFile);
   shell.logFile = 0;
   ShowLogMenuItem(shell.hwndMain, FALSE);
-  MessageBoxFileError(shell.hwndMain, 158, shell.logPath, error, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxFileError(shell.hwndMain, 191, shell.logPath, error, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ void CloseLog() {
     // The system may report a failed write only now (a full disk, a lost
     // network file system).
     shell.logFile = 0;
-    MessageBoxFileError(shell.hwndMain, 158, shell.logPath, errno ? errno : EIO, MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxFileError(shell.hwndMain, 191, shell.logPath, errno ? errno : EIO, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (length == 0 && !logGiven) DeleteFileByPath(shell.logPath);
@@ -190,7 +190,7 @@ BOOL OpenLogFromDialog(HWND hDlg) {
   std::string name = DialogItemText(hDlg, IDC_LOG_NAME);
   if (GetFileKindByPath(name.c_str()) == FILEKIND_OTHER) {
     char reason[80];
-    LoadString(shell.hInst, 159, reason, sizeof reason);
+    LoadString(shell.hInst, 192, reason, sizeof reason);
     ShowOpenError(hDlg, name, reason);
     return FALSE;
   }

@@ -225,7 +225,7 @@ BOOL WriteSettingKey(UINT keyId, LPCSTR text) {
 }
 
 void ReportSaveFailure(HWND owner, int error, LPCSTR caption) {
-  MessageBoxFileError(owner ? owner : GetActiveWindow(), 157, GetProfilePath(), error,
+  MessageBoxFileError(owner ? owner : GetActiveWindow(), 190, GetProfilePath(), error,
                       MB_OK | MB_ICONEXCLAMATION, caption);
 }
 

@@ -60,7 +60,9 @@ bool Grayed(int id) {
   bool grayed = (GetMenuState(GetMenu(shell.hwndMain), static_cast<UINT>(id), MF_BYCOMMAND) & MF_GRAYED) != 0;
   QAction* item = MenuBarItem(id);
   EXPECT_NE(item, nullptr) << "no item " << id << " on the menu bar";
-  if (item) EXPECT_EQ(!item->isEnabled(), grayed) << "the menu bar shows item " << id << " otherwise";
+  if (item) {
+    EXPECT_EQ(!item->isEnabled(), grayed) << "the menu bar shows item " << id << " otherwise";
+  }
   return item ? !item->isEnabled() : grayed;
 }
 

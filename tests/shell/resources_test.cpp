@@ -97,4 +97,11 @@ TEST_F(ShellTest, EveryCommErrorHasItsText) {
   }
 }
 
+// A number given twice would hide one of its texts: the table has each once.
+TEST(Strings, EveryNumberHasOneText) {
+  std::set<unsigned> seen;
+  for (int i = 0; i < kStringCount; ++i)
+    EXPECT_TRUE(seen.insert(kStrings[i].id).second) << "string " << kStrings[i].id << " is there twice";
+}
+
 }  // namespace
