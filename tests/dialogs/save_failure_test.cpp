@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "plat/testing.h"
 #include "plat/user.h"
-#include "screen/dialogs.h"
 #include "setup_fixture.h"
 #include "shell/settings.h"
 #include "support/child.h"
@@ -30,12 +31,30 @@ struct Dialog {
   const char* name;
   DLGPROC proc;
   int tmpl;
+  std::function<void(HWND)> save;  // asks for the save and ends the dialog
 };
 
+// A real click, as the fixture's Click makes it.
+void Press(HWND d, int id) { plat::testing::ClickControl(GetDlgItem(d, id)); }
+
+void SaveAndOk(HWND d) {
+  Press(d, IDC_SAVESETTINGS);
+  Press(d, IDOK);
+}
+
 const Dialog kDialogs[] = {
-    {"Mini setup", MINIBOXPROC, IDD_MINISETUP}, {"Modem", MODEMBOXPROC, IDD_MODEM},
-    {"Display", DISPLAYBOXPROC, IDD_DISPLAY},    {"General", GENERALBOXPROC, IDD_GENERAL},
-    {"Keyboard", KEYBOARDBOXPROC, IDD_KEYBOARD},
+    {"Mini setup", MINIBOXPROC, IDD_MINISETUP, SaveAndOk},
+    {"Modem", MODEMBOXPROC, IDD_MODEM, SaveAndOk},
+    {"Display", DISPLAYBOXPROC, IDD_DISPLAY, SaveAndOk},
+    {"General", GENERALBOXPROC, IDD_GENERAL, SaveAndOk},
+    {"Keyboard", KEYBOARDBOXPROC, IDD_KEYBOARD, SaveAndOk},
+    {"Function keys", EDITFUNCTIONKEYS, IDD_FUNCTIONKEYS,
+     [](HWND d) {
+       Press(d, IDC_FKEY_F1 + 6);
+       SetDlgItemText(d, IDC_FKEY_STRING, "f7");
+       Press(d, IDOK);      // "Save"
+       Press(d, IDCANCEL);  // "Quit"
+     }},
 };
 
 TEST_F(SetupTest, SaveSettingsOnAFullOrReadOnlyDiskIsReportedAndTheProfileKept) {
@@ -65,13 +84,11 @@ TEST_F(SetupTest, SaveSettingsOnAFullOrReadOnlyDiskIsReportedAndTheProfileKept) 
         ASSERT_TRUE(disk.readOnly ? fs.MakeReadOnly() : fs.Fill()) << disk.what;
         for (const Dialog& d : kDialogs) {
           boxes_.clear();
-          Run(d.proc, d.tmpl, [&](HWND h) {
-            Click(h, IDC_SAVESETTINGS);
-            Click(h, IDOK);
-          });
+          Run(d.proc, d.tmpl, d.save);
           ASSERT_EQ(boxes_.size(), 1u) << d.name << ", " << disk.what;
-          EXPECT_EQ(boxes_[0].text, "Cannot save settings to " + ini + ": " + disk.reason) << d.name;
-          EXPECT_EQ(boxes_[0].type, UINT(MB_OK | MB_ICONEXCLAMATION)) << d.name;
+          const Box& failure = boxes_.back();
+          EXPECT_EQ(failure.text, "Cannot save settings to " + ini + ": " + disk.reason) << d.name;
+          EXPECT_EQ(failure.type, UINT(MB_OK | MB_ICONEXCLAMATION)) << d.name;
           EXPECT_EQ(FileText(ini), before) << d.name << ": the profile is as it was";
         }
         std::vector<std::string> left;
