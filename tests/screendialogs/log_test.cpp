@@ -133,9 +133,18 @@ TEST_F(SessionLog, TheMenuBarClosesTheLogAndReopeningKeepsWhatFollows) {
         plat::testing::SetDialogHook(nullptr);
         EXPECT_EQ(MenuBarItems(0).front(), "Close &log file");
       };
+      auto fileOpen = [&] {  // by any descriptor of the program
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+          std::error_code ignored;
+          if (std::filesystem::read_symlink(fd.path(), ignored) == path) return true;
+        }
+        return false;
+      };
       auto closeByMenu = [&] {
+        EXPECT_TRUE(fileOpen());
         ASSERT_TRUE(ChooseFromMenuBar('f', 'l'));
         EXPECT_TRUE(PumpUntil([] { return shell.logFile <= 0; })) << "the log is closed";
+        EXPECT_FALSE(fileOpen()) << "the file is closed";
         EXPECT_EQ(MenuBarItems(0).front(), "&Log session...");
       };
       auto receive = [&](const std::string& bytes, const std::string& whole) {
