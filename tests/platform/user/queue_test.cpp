@@ -165,7 +165,9 @@ TEST_F(QueueTest, ATimerSetAgainRunsOutAtItsNewTimeOnly) {
     ++id;
     SetTimer(hwnd, id, c.first, nullptr);
     plat::testing::RunLoopUntil([] { return false; }, 20);
-    if (c.kill) EXPECT_TRUE(KillTimer(hwnd, id));
+    if (c.kill) {
+      EXPECT_TRUE(KillTimer(hwnd, id));
+    }
     auto set = Clock::now();
     if (c.again) SetTimer(hwnd, id, c.again, nullptr);
     bool ran = plat::testing::RunLoopUntil([] { return !seen.empty(); }, c.again ? 2000 : 300);
