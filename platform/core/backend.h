@@ -92,6 +92,21 @@ bool clipboardOwnerSilent();
 void setClipboardText(const std::string& bytes);
 // Reported by the toolkit: the desktop clipboard changed (any program).
 void clipboardChanged();
+// The desktop's primary selection, in the same bytes (lines end in LF
+// there); where the toolkit has none, the backend keeps one of its own.
+bool selectionHasText();
+std::string selectionText();
+void setSelectionText(const std::string& bytes);
+}  // namespace plat::backend
+
+namespace plat::backend {
+// Reported by the toolkit: a button or a move (WM_LBUTTONDOWN ..
+// WM_MBUTTONUP, WM_MOUSEMOVE) at client point x, y of `w`, and the wheel
+// over a window of `top` (delta in WHEEL_DELTA units, screen coordinates).
+void mouseEvent(Window* w, UINT msg, int x, int y, WPARAM keys);
+void mouseWheel(Window* top, int delta, int screenX, int screenY, WPARAM keys);
+// Asked of the toolkit: the desktop's double-click time in milliseconds.
+UINT doubleClickTime();
 }  // namespace plat::backend
 
 namespace plat::backend {

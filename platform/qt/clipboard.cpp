@@ -1,6 +1,6 @@
-// The desktop clipboard (X11 CLIPBOARD) for the platform's clipboard.
-// Text is exchanged as Windows-1252 bytes; the line ends are converted
-// above, in platform/user/clipboard.cpp.
+// The desktop clipboard (X11 CLIPBOARD) and primary selection (PRIMARY)
+// for the platform's clipboard. Text is exchanged as Windows-1252 bytes; the
+// line ends are converted above, in platform/user/clipboard.cpp.
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -38,6 +38,19 @@ QClipboard* answering() {
   return ownerSilent ? nullptr : cb;
 }
 
+// Where the desktop has no primary selection (offscreen, some Wayland
+// compositors) the program still pastes what it selected itself.
+std::string ownSelection;
+
+bool desktopSelection(QClipboard* cb) { return cb && cb->supportsSelection(); }
+
+// The same for the primary selection. A silent owner of it leaves nothing to
+// paste; the Paste item does not follow it, so there is nothing to tell.
+QClipboard* answeringSelection() {
+  QClipboard* cb = board();
+  return cb && plat::qt::clipboardOwnerAnswers(kOwnerAnswerMs, true) ? cb : nullptr;
+}
+
 }  // namespace
 
 bool clipboardHasText() {
@@ -58,6 +71,29 @@ void setClipboardText(const std::string& bytes) {
     if (bytes.empty()) cb->clear(QClipboard::Clipboard);
     else cb->setText(plat::qt::fromBytes(bytes), QClipboard::Clipboard);
   }
+}
+
+bool selectionHasText() {
+  if (!desktopSelection(board())) return !ownSelection.empty();
+  QClipboard* cb = answeringSelection();
+  const QMimeData* md = cb ? cb->mimeData(QClipboard::Selection) : nullptr;
+  return md && md->hasText() && !md->text().isEmpty();
+}
+
+std::string selectionText() {
+  if (!desktopSelection(board())) return ownSelection;
+  QClipboard* cb = answeringSelection();
+  return cb ? plat::qt::toBytes(cb->text(QClipboard::Selection)) : std::string();
+}
+
+void setSelectionText(const std::string& bytes) {
+  QClipboard* cb = board();
+  if (!desktopSelection(cb)) {
+    ownSelection = bytes;
+    return;
+  }
+  if (bytes.empty()) cb->clear(QClipboard::Selection);
+  else cb->setText(plat::qt::fromBytes(bytes), QClipboard::Selection);
 }
 
 }  // namespace plat::backend

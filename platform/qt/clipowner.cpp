@@ -51,9 +51,9 @@ Probe* probe() {
   return p.ready ? &p : nullptr;
 }
 
-xcb_window_t owner(Probe& p) {
+xcb_window_t owner(Probe& p, xcb_atom_t selection) {
   xcb_get_selection_owner_reply_t* r =
-      xcb_get_selection_owner_reply(p.conn, xcb_get_selection_owner(p.conn, p.clipboard), nullptr);
+      xcb_get_selection_owner_reply(p.conn, xcb_get_selection_owner(p.conn, selection), nullptr);
   xcb_window_t w = r ? r->owner : XCB_NONE;
   std::free(r);
   return w;
@@ -78,14 +78,16 @@ bool awaitAnswer(Probe& p, std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-bool clipboardOwnerAnswers(int ms) {
+bool clipboardOwnerAnswers(int ms, bool primary) {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
-  if (QClipboard* cb = QGuiApplication::clipboard(); cb && cb->ownsClipboard()) return true;
+  if (QClipboard* cb = QGuiApplication::clipboard(); cb && (primary ? cb->ownsSelection() : cb->ownsClipboard()))
+    return true;
   Probe* p = probe();
   if (!p) return true;
   while (xcb_generic_event_t* e = xcb_poll_for_event(p->conn)) std::free(e);  // late answers
-  if (owner(*p) == XCB_NONE) return true;
-  xcb_convert_selection(p->conn, p->window, p->clipboard, p->targets, p->property, XCB_CURRENT_TIME);
+  xcb_atom_t selection = primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : p->clipboard;
+  if (owner(*p, selection) == XCB_NONE) return true;
+  xcb_convert_selection(p->conn, p->window, selection, p->targets, p->property, XCB_CURRENT_TIME);
   xcb_flush(p->conn);
   bool answered = awaitAnswer(*p, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
   xcb_delete_property(p->conn, p->window, p->property);

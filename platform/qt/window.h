@@ -10,14 +10,21 @@
 namespace plat::qt {
 
 // The client area of an own-class window: paints the backing store and the
-// caret. Key events are not taken here: the top-level frame has the focus.
+// caret, and reports the mouse (qt/mouse.cpp). Key events are not taken
+// here: the top-level frame has the focus.
 class StoreWidget : public QWidget {
  public:
   StoreWidget(plat::Window* w, QWidget* parent);
   plat::Window* win;
+  Qt::MouseButtons pressed;  // the buttons whose press was reported
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 };
 
 // The outer widget of a top-level own-class window: menu bar on top, the

@@ -1,7 +1,8 @@
 // The clipboard: opening and owning it, CF_TEXT blocks handed over in
-// global memory, and the viewer chain that hears of every change. CF_TEXT
-// has CR LF line ends, the desktop's text LF alone: the text is converted
-// as it crosses (core/lineends.h).
+// global memory, the primary selection (CF_PRIMARY) beside it, and the
+// viewer chain that hears of every change of CF_TEXT. The program's text
+// has CR LF line ends, the desktop's text LF alone: the text of either board
+// is converted as it crosses (core/lineends.h).
 #include <cstring>
 
 #include "core/backend.h"
@@ -16,14 +17,39 @@ namespace {
 HWND openedBy = nullptr;
 bool isOpen = false;
 bool emptied = false;
-HGLOBAL pendingText = nullptr;  // set by SetClipboardData, published on close
-HGLOBAL readBlock = nullptr;    // what GetClipboardData handed out
+HGLOBAL pendingText = nullptr;     // set by SetClipboardData, published on close
+HGLOBAL pendingPrimary = nullptr;  // the same for CF_PRIMARY
+HGLOBAL readBlock = nullptr;       // what GetClipboardData handed out
 HWND firstViewer = nullptr;
 bool publishing = false;
 
 void freeBlock(HGLOBAL& h) {
   if (h) GlobalFree(h);
   h = nullptr;
+}
+
+// The NUL-terminated text of a block the program handed over; the block is
+// freed.
+std::string takeText(HGLOBAL& block) {
+  std::string bytes;
+  if (auto* p = static_cast<const char*>(GlobalLock(block))) {
+    bytes.assign(p, strnlen(p, GlobalSize(block)));
+    GlobalUnlock(block);
+  }
+  freeBlock(block);
+  return bytes;
+}
+
+// A block of global memory holding `t` and its NUL, kept until the next read.
+HANDLE handOut(const std::string& t) {
+  freeBlock(readBlock);
+  readBlock = GlobalAlloc(GHND, static_cast<DWORD>(t.size() + 1));
+  if (!readBlock) return nullptr;
+  if (auto* p = static_cast<char*>(GlobalLock(readBlock))) {
+    std::memcpy(p, t.data(), t.size());
+    GlobalUnlock(readBlock);
+  }
+  return readBlock;
 }
 
 }  // namespace
@@ -53,13 +79,9 @@ BOOL OpenClipboard(HWND hwnd) {
 BOOL CloseClipboard() {
   if (!isOpen) return FALSE;
   isOpen = false;
+  if (pendingPrimary) backend::setSelectionText(core::toDesktopLineEnds(takeText(pendingPrimary)));
   if (pendingText) {
-    std::string bytes;
-    if (auto* p = static_cast<const char*>(GlobalLock(pendingText))) {
-      bytes.assign(p, strnlen(p, GlobalSize(pendingText)));
-      GlobalUnlock(pendingText);
-    }
-    freeBlock(pendingText);
+    std::string bytes = takeText(pendingText);
     publishing = true;
     backend::setClipboardText(core::toDesktopLineEnds(bytes));
     publishing = false;
@@ -78,26 +100,24 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE mem) {
-  if (!isOpen || format != CF_TEXT || !mem) return nullptr;
-  freeBlock(pendingText);
-  pendingText = mem;  // the clipboard owns it now
+  if (!isOpen || (format != CF_TEXT && format != CF_PRIMARY) || !mem) return nullptr;
+  HGLOBAL& pending = format == CF_TEXT ? pendingText : pendingPrimary;
+  freeBlock(pending);
+  pending = mem;  // the clipboard owns it now
   return mem;
 }
 
 HANDLE GetClipboardData(UINT format) {
+  if (format == CF_PRIMARY)
+    return backend::selectionHasText() ? handOut(core::toProgramLineEnds(backend::selectionText())) : nullptr;
   if (format != CF_TEXT || !backend::clipboardHasText()) return nullptr;
-  std::string t = core::toProgramLineEnds(backend::clipboardText());
-  freeBlock(readBlock);
-  readBlock = GlobalAlloc(GHND, static_cast<DWORD>(t.size() + 1));
-  if (!readBlock) return nullptr;
-  if (auto* p = static_cast<char*>(GlobalLock(readBlock))) {
-    std::memcpy(p, t.data(), t.size());
-    GlobalUnlock(readBlock);
-  }
-  return readBlock;
+  return handOut(core::toProgramLineEnds(backend::clipboardText()));
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return format == CF_TEXT && backend::clipboardHasText(); }
+BOOL IsClipboardFormatAvailable(UINT format) {
+  if (format == CF_PRIMARY) return backend::selectionHasText();
+  return format == CF_TEXT && backend::clipboardHasText();
+}
 
 BOOL ClipboardOwnerSilent() { return backend::clipboardOwnerSilent(); }
 

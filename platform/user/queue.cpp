@@ -127,6 +127,18 @@ void postNativeKey(Window* target, UINT message, WPARAM vk, LPARAM lParam, int c
   posted.push_back(m);
 }
 
+// A move waiting in the queue is replaced by the next one of its window, so
+// that a slow program never works through a backlog of old positions.
+void postNativeMouse(Window* target, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE && !posted.empty() && posted.back().message == WM_MOUSEMOVE &&
+      posted.back().hwnd == target->handle) {
+    posted.back().wParam = wParam;
+    posted.back().lParam = lParam;
+    return;
+  }
+  posted.push_back(MSG{target->handle, message, wParam, lParam, ++serial, {0, 0}});
+}
+
 void runModalLoop(const std::function<bool()>& done, HWND dialog) {
   while (!done()) {
     MSG m;

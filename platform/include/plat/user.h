@@ -55,6 +55,14 @@
 #define WM_VSCROLL 0x0115
 #define WM_INITMENU 0x0116
 #define WM_INITMENUPOPUP 0x0117
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MOUSEWHEEL 0x020A
 #define WM_DRAWCLIPBOARD 0x0308
 #define WM_CHANGECBCHAIN 0x030D
 #define WM_USER 0x0400
@@ -324,6 +332,34 @@ UINT GetCaretBlinkTime();
 // Scroll Lock, Caps Lock).
 INT16 GetKeyState(int virtKey);
 
+// ---- Mouse ---------------------------------------------------------------------
+// Mouse messages are posted to the window of the program's own classes under
+// the pointer; the window a button was pressed in keeps the moves and the
+// release until the last button is up, as if it had captured the mouse, so
+// that its coordinates may then lie outside its client area. lParam is
+// MAKELPARAM(x, y), client coordinates as signed 16-bit numbers; wParam the
+// MK_ flags of the buttons and keys held. WM_MOUSEMOVE is reported only
+// while a button is down, and a move waiting in the queue is replaced by the
+// next. There are no double-click messages: a double click arrives as two
+// WM_LBUTTONDOWN, which GetTickCount and GetDoubleClickTime tell apart.
+// Nothing is reported to a window that is disabled (a modal dialog is open).
+//
+// WM_MOUSEWHEEL (beyond the original interface) is posted to the focus
+// window: the high word of wParam is the distance turned, signed, in
+// WHEEL_DELTA units per notch, positive away from the user; its low word the
+// MK_ flags; lParam the pointer in screen coordinates.
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+#define WHEEL_DELTA 120
+// Milliseconds since the platform started.
+DWORD GetTickCount();
+// The desktop's longest time between the two presses of a double click, in
+// milliseconds.
+UINT GetDoubleClickTime();
+
 // ---- Menus and accelerators ------------------------------------------------------
 #define MF_INSERT 0x0000
 #define MF_CHANGE 0x0080
@@ -445,6 +481,15 @@ void MessageBeep(UINT type);
 // and to the desktop's LF as the text crosses). A program that holds the
 // clipboard and does not answer is waited for about a second, not longer.
 #define CF_TEXT 1
+// The desktop's primary selection (beyond the original interface): the text
+// last selected in any program, which a middle click pastes. It is a board
+// of its own beside CF_TEXT, in the same encoding, reached through the same
+// calls: SetClipboardData(CF_PRIMARY, ...) between OpenClipboard and
+// CloseClipboard replaces it without touching CF_TEXT, EmptyClipboard leaves
+// it alone, and its changes do not reach the viewer chain. Lines end in
+// CR LF on this side and in LF on the desktop's. Where the desktop has no
+// primary selection, the platform keeps one for the program itself.
+#define CF_PRIMARY 0x0200
 BOOL OpenClipboard(HWND hwnd);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
