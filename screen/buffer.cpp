@@ -98,6 +98,7 @@ void OpColumns(SCREENINFO* s, LPARAM lParam) {
   s->rcScroll = RECT{0, 0, s->rcView.cxScreen, s->rcView.cyScreen};
   s->curRow = s->curCol = s->curX = s->curY = 0;
   s->rcView.xView = s->rcView.yView = 0;
+  ClearHistory(s);  // its lines have the old width
   InvalidateRect(s->hwndScreen, nullptr, TRUE);
 }
 
@@ -113,13 +114,14 @@ char TextOf(uint16_t cell) {
 
 }  // namespace
 
-// Each row as text without its trailing spaces, followed by CR LF. Rows
-// beyond the screen are not copied.
+// Each row of the view (the screen, or history lines while the view stands
+// back) as text without its trailing spaces, followed by CR LF. Rows beyond
+// the screen are not copied.
 void CopyLines(const SCREENINFO* s, int first, int last, char* out) {
   if (!out) return;
   last = std::min(last, s->nRows - 1);
   for (int r = first; r <= last; ++r) {
-    const uint16_t* row = s->rowTable[r];
+    const uint16_t* row = LineCells(s, ViewLine(s, r));
     int end = s->nCols;
     while (end > 0 && TextOf(row[end - 1]) == ' ') --end;
     for (int c = 0; c < end; ++c) *out++ = TextOf(row[c]);
@@ -130,8 +132,10 @@ void CopyLines(const SCREENINFO* s, int first, int last, char* out) {
 
 void InvertLines(SCREENINFO* s, int first, int last) {
   if (first < 0 || last >= s->nRows || first > last) return;
-  for (int r = first; r <= last; ++r)
-    for (int c = 0; c < s->nCols; ++c) s->rowTable[r][c] ^= ATTR_SELECTED << 8;
+  for (int r = first; r <= last; ++r) {
+    uint16_t* row = LineCells(s, ViewLine(s, r));
+    for (int c = 0; c < s->nCols; ++c) row[c] ^= ATTR_SELECTED << 8;
+  }
   RECT rc{0, first * s->cyChar, s->rcView.cxScreen, (last + 1) * s->cyChar};
   InvalidateRect(s->hwndScreen, &rc, FALSE);
 }

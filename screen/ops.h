@@ -69,6 +69,47 @@ void OpColumns(SCREENINFO* s, LPARAM lParam);
 void CopyLines(const SCREENINFO* s, int first, int last, char* out);
 void InvertLines(SCREENINFO* s, int first, int last);
 
+// ---- The history and the view into it (history.cpp) -----------------------------
+// Replaces the ring by one of `lines` lines (at most kMaxHistoryLines); the
+// history is empty afterwards. False when memory is short (none is kept then).
+constexpr int kMaxHistoryLines = 32767;
+bool AllocateHistory(SCREENINFO* s, int lines);
+void FreeHistory(SCREENINFO* s);
+// Forgets every kept line and the selection, and shows the screen.
+void ClearHistory(SCREENINFO* s);
+// Row 0 scrolls off the whole screen: it is kept as the newest line.
+void KeepScrolledLine(SCREENINFO* s);
+// The cells of line `line` (numbered as in SCREENHISTORY), null when it is
+// neither on the screen nor kept.
+uint16_t* LineCells(const SCREENINFO* s, int64_t line);
+// The line shown on row `row` of the window.
+inline int64_t ViewLine(const SCREENINFO* s, int row) {
+  return s->history.scrolled - s->history.viewBack + row;
+}
+// Moves the view to `back` lines before the screen (clamped), moving the
+// pixels that stay and painting the rest before it returns.
+void SetViewBack(SCREENINFO* s, long back);
+inline void ViewToBottom(SCREENINFO* s) {
+  if (s->history.viewBack) SetViewBack(s, 0);
+}
+LRESULT ViewMessage(SCREENINFO* s, WPARAM code, LPARAM lParam);
+// Tells the parent (once until it asks) that the history or view changed.
+void NotifyView(SCREENINFO* s);
+
+// ---- The mouse selection (selection.cpp) -----------------------------------------
+void SelectionMouse(SCREENINFO* s, UINT msg, WPARAM keys, LPARAM point);
+// The cells of `line` that the selection covers: [*first, *last); false when none.
+bool SelectedSpan(const SCREENINFO* s, int64_t line, int* first, int* last);
+void ClearSelection(SCREENINFO* s);
+// Puts the selected text on the clipboard (CF_TEXT) or the primary
+// selection (CF_PRIMARY); false when nothing is selected.
+bool CopySelection(SCREENINFO* s, UINT format);
+// Around an operation of the host: remembers the selected cells on the
+// screen, and afterwards drops the selection when any of them changed or
+// its lines are gone. Returns whether there is anything to check.
+bool RememberSelectedCells(SCREENINFO* s);
+void DropChangedSelection(SCREENINFO* s);
+
 // ---- Fonts, geometry, drawing and the caret (paint.cpp) -------------------------
 // Puts the column mode's requested size into logFont, makes the font,
 // measures the cell with a context of `measureWith` and keeps the font in

@@ -48,6 +48,8 @@ void ScrollRegionPixels(SCREENINFO* s, int direction) {
 // bottom margin, down (+1) on the top margin. Only row pointers move; the
 // cursor row, which now holds the row that fell out, becomes blank.
 void ScrollRegion(SCREENINFO* s, int direction) {
+  // Only a line that leaves the whole screen goes into the history.
+  if (direction < 0 && s->regionTop == 0 && s->regionBottom == s->nRows - 1) KeepScrolledLine(s);
   uint16_t** first = s->rowTable + s->regionTop;
   uint16_t** last = s->rowTable + s->regionBottom + 1;
   std::rotate(first, direction < 0 ? first + 1 : last - 1, last);

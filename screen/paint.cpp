@@ -1,7 +1,7 @@
 // Turning cells into pixels: the font of each column mode, the frame that
 // shows whole cells, the vertical view that follows the cursor, text runs
-// in the colours and fonts of their attributes, repainting from the cells,
-// and the caret.
+// in the colours and fonts of their attributes, repainting from the cells
+// (of the screen, or of the history the view stands back in), and the caret.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -38,22 +38,34 @@ int DrawingEnd(const uint16_t* row, int nCols) {
   return end;
 }
 
-// Draws one row from column 0 to its last cell that is not a plain blank,
-// one text output per run of equal attribute bytes.
+// Draws window row r, which shows a line of the screen or of the history,
+// from column 0 to its last cell that is not a plain blank, one text output
+// per run of equal attribute bytes. The cells of the mouse selection are
+// drawn as highlighted, blanks included.
 void PaintRow(SCREENINFO* s, HDC dc, int r) {
-  const uint16_t* row = s->rowTable[r];
+  int64_t line = ViewLine(s, r);
+  const uint16_t* row = LineCells(s, line);
+  if (!row) return;
+  int selFirst = 0, selLast = 0;
+  bool selected = SelectedSpan(s, line, &selFirst, &selLast);
   int end = DrawingEnd(row, s->nCols);
+  if (selected) end = std::max(end, selLast);
   if (end == 0) return;  // nothing but blanks: no run to draw
+  auto attrAt = [&](int c) {
+    BYTE a = AttrByte(row[c]);
+    return selected && c >= selFirst && c < selLast ? static_cast<BYTE>(a | ATTR_SELECTED) : a;
+  };
   char run[SCREEN_MAXCOLS];
   int start = 0, length = 0;
-  BYTE attr = AttrByte(row[0]);
+  BYTE attr = attrAt(0);
   int y = r * s->cyChar;
   for (int c = 0; c < end; ++c) {
-    if (AttrByte(row[c]) != attr) {
+    BYTE a = attrAt(c);
+    if (a != attr) {
       DrawTextRun(s, dc, run, length, start * s->cxChar, y, attr);
       start = c;
       length = 0;
-      attr = AttrByte(row[c]);
+      attr = a;
     }
     run[length++] = static_cast<char>(row[c] & 0xFF);
   }
@@ -180,4 +192,8 @@ void CreateScreenCaret(SCREENINFO* s, bool show, bool block) {
   if (show) ShowCaret(s->hwndScreen);
 }
 
-void PlaceCaret(const SCREENINFO* s) { SetCaretPos(s->curX, s->curY + s->cyChar); }
+// While the view stands back in the history the caret goes down with the
+// cursor's line, out of the window once that line is out of view.
+void PlaceCaret(const SCREENINFO* s) {
+  SetCaretPos(s->curX, s->curY + s->cyChar + s->history.viewBack * s->cyChar);
+}

@@ -3,6 +3,8 @@
 // by sending the window these messages.
 #pragma once
 
+#include <cstdint>
+
 #include "plat/gdi.h"
 #include "plat/user.h"
 
@@ -16,6 +18,13 @@
 #define STM_GETMODE (WM_USER + 6)
 #define STM_COPYLINES (WM_USER + 7)
 #define STM_INVERTLINES (WM_USER + 8)
+// Beyond the terminal: the history of lines that scrolled off the top, the
+// view into it, and the selection made with the mouse.
+#define STM_VIEW (WM_USER + 9)           // wParam: STVIEW_ sub-code; result: VIEWSTATE
+#define STM_COPYSELECTION (WM_USER + 10)  // wParam: CF_TEXT or CF_PRIMARY; result: 1 when a selection was copied
+// Posted by the screen to its parent when the history's length or the view's
+// place changed; one at a time, until the parent asks STVIEW_GET.
+#define STN_VIEW (WM_USER + 16)
 
 // STM_CARET sub-codes
 #define STCARET_CREATE 1
@@ -59,6 +68,14 @@
 #define STCMD_ORIGIN 32
 #define STCMD_RESET 33  // the terminal's state on the screen as at creation, the screen blank
 
+// STM_VIEW sub-codes. Every one returns MAKELRESULT(lines the view stands
+// back from the screen, lines in the history). Rows of STM_COPYLINES and
+// STM_INVERTLINES are rows of the view: history lines while it stands back.
+#define STVIEW_GET 0     // nothing else
+#define STVIEW_BACK 1    // lParam: lines back from the screen (0: the screen itself), clamped
+#define STVIEW_SCROLL 2  // lParam: signed lines, positive further back into the history
+#define STVIEW_PAGE 3    // lParam: signed pages (the rows the frame shows), positive back
+
 // STM_SETMODE / STM_GETMODE sub-codes
 #define STMODE_COLORS 1
 #define STMODE_WRAP 2
@@ -69,6 +86,7 @@
 #define STMODE_FONT80 8
 #define STMODE_FONT132 9
 #define STMODE_SMOOTH 22
+#define STMODE_HISTORY 23  // lines the history keeps (0 at creation); setting it empties the history
 
 // Attribute bits of a cell's high byte
 #define ATTR_BOLD 0x01
@@ -87,6 +105,38 @@
 // negative) and how large the whole screen is in pixels.
 struct VIEWRECT {
   INT16 xView, yView, cxScreen, cyScreen;
+};
+
+// The lines that scrolled off the top of the whole screen. Lines are
+// numbered for good: screen row r is line `scrolled` + r, the newest history
+// line `scrolled` - 1, so a line keeps its number while it scrolls.
+struct SCREENHISTORY {
+  uint16_t* cells;    // `capacity` lines of SCREEN_MAXCOLS cells: a ring, allocated once
+  LONG capacity;     // ScrollbackLines; 0: none kept
+  LONG count;        // lines kept
+  LONG newest;       // ring index of the newest line
+  LONG viewBack;     // lines the view stands back from the screen (0: the screen)
+  int64_t scrolled;   // lines that ever scrolled off the whole screen
+  BOOL notifyPending; // STN_VIEW posted and not yet answered
+};
+
+// The selection made with the mouse: the cells from (startLine, startCol)
+// up to, not including, (endLine, endCol), in reading order; empty when the
+// two are equal. Drawn inverted; never stored in the cells.
+#define SELECT_CELLS 1
+#define SELECT_WORDS 2
+#define SELECT_LINES 3
+struct SCREENSELECTION {
+  int64_t startLine, endLine;
+  INT16 startCol, endCol;
+  INT16 mode;       // SELECT_CELLS, _WORDS, _LINES: how the drag extends it
+  BOOL dragging;    // the left button is down
+  int64_t anchorLine;  // where the drag began (a cell boundary, or a cell)
+  INT16 anchorCol;
+  INT16 clicks;        // presses in quick succession at one cell: 1, 2, 3
+  DWORD lastPress;     // GetTickCount of the last press
+  int64_t pressLine;
+  INT16 pressCol;
 };
 
 // The storage belongs to the creator (one static record of the shell); the
@@ -128,6 +178,8 @@ struct SCREENINFO {
   LOGFONT logFont;
   INT16 cxFont80, cyFont80;    // requested cell of the 80-column font
   INT16 cxFont132, cyFont132;  // requested cell of the 132-column font
+  SCREENHISTORY history;
+  SCREENSELECTION selection;
 };
 
 // Creates the frame and the screen window inside `hwndParent`; returns the

@@ -1,5 +1,6 @@
 // The screen window: its class, the frame it sits in, its creation and its
-// window procedure, which turns the nine screen messages into operations.
+// window procedure, which turns the screen messages into operations and the
+// mouse into the selection.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,8 @@ void SetColors(SCREENINFO* s, const COLORREF* colors) {
 void SetMode(SCREENINFO* s, WPARAM code, LPARAM lParam) {
   if (code == STMODE_COLORS) {
     SetColors(s, reinterpret_cast<const COLORREF*>(lParam));
+  } else if (code == STMODE_HISTORY) {
+    AllocateHistory(s, LOWORD(lParam));
   } else if (const FlagMode* m = FlagModeFor(code)) {
     s->*(m->field) = LOWORD(lParam);
   }
@@ -136,6 +139,8 @@ LRESULT GetMode(const SCREENINFO* s, WPARAM code, LPARAM lParam) {
       return MAKELRESULT(s->cxFont80, s->cyFont80);
     case STMODE_FONT132:
       return MAKELRESULT(s->cxFont132, s->cyFont132);
+    case STMODE_HISTORY:
+      return s->history.capacity;
     case STMODE_FONTFACE: {
       char* out = reinterpret_cast<char*>(lParam);
       if (!out) return 0;
@@ -183,6 +188,17 @@ void WithCaretHidden(SCREENINFO* s, Work&& work) {
     PlaceCaret(s);
     ShowCaret(s->hwndScreen);
   }
+}
+
+// Output from the host: the view comes back to the screen first (the
+// operations draw on the screen itself), and a selection whose cells the
+// output changes is dropped.
+template <typename Work>
+void AsOutput(SCREENINFO* s, Work&& work) {
+  ViewToBottom(s);
+  bool check = RememberSelectedCells(s);
+  WithCaretHidden(s, work);
+  if (check) DropChangedSelection(s);
 }
 
 // ---- STM_RESIZE, STM_COPYLINES, STM_INVERTLINES ------------------------------------------
@@ -276,6 +292,7 @@ void OnDestroy(SCREENINFO* s) {
   s->hbrBackground = nullptr;
   s->hfont = nullptr;
   FreeCells(s);
+  FreeHistory(s);
 }
 
 LRESULT OnEraseBackground(const SCREENINFO* s, HDC dc) {
@@ -374,18 +391,20 @@ LRESULT ZUDARIVOZWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case STM_CARET:
       return CaretMessage(s, wParam, lParam);
     case STM_WRITE:
-      WithCaretHidden(s, [&] {
-        WriteChars(s, reinterpret_cast<const BYTE*>(lParam), static_cast<int>(wParam));
-      });
+      AsOutput(s, [&] { WriteChars(s, reinterpret_cast<const BYTE*>(lParam), static_cast<int>(wParam)); });
       return 0;
     case STM_RESIZE:
       return Resize(s, lParam);
-    case STM_COMMAND:
-      WithCaretHidden(s, [&] {
+    case STM_COMMAND: {
+      auto work = [&] {
         if (IsMotion(wParam)) s->wrapPending = 0;
         if (ScreenOp op = CommandFor(wParam)) op(s, lParam);
-      });
+      };
+      // Panning is the user's, not the host's: the view stays where it is.
+      if (wParam == STCMD_HSCROLL) WithCaretHidden(s, work);
+      else AsOutput(s, work);
       return 0;
+    }
     case STM_SHOWFRAME:
       ShowWindow(s->hwndFrame, static_cast<int>(wParam));
       return 0;
@@ -400,6 +419,18 @@ LRESULT ZUDARIVOZWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case STM_INVERTLINES:
       InvertLines(s, static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam)));
       return 0;
+    case STM_VIEW:
+      return ViewMessage(s, wParam, lParam);
+    case STM_COPYSELECTION:
+      return CopySelection(s, static_cast<UINT>(wParam)) ? 1 : 0;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      SelectionMouse(s, msg, wParam, lParam);
+      return 0;
+    case WM_MBUTTONUP:
+      // The paste is the main window's.
+      return SendMessage(s->hwndParent, msg, wParam, lParam);
     case WM_PAINT:
       OnPaint(s);
       return 0;
