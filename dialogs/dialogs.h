@@ -74,6 +74,7 @@ BOOL PORTBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 #define IDC_DISPLAY_SHOWN 105
 #define IDC_DISPLAY_UNDERLINE 106
 #define IDC_DISPLAY_BLOCK 107
+#define IDC_DISPLAY_SCROLLBACK 108  // edit field: lines the history keeps
 
 // General
 #define IDC_GENERAL_VT52 100

@@ -1,6 +1,6 @@
-// Display: auto wrap, new-line mode, the margin bell and the cursor. The
-// cursor's changes show when the main window gets the focus back, which it
-// does as the dialog closes.
+// Display: auto wrap, new-line mode, the margin bell, the cursor and the
+// length of the history. The cursor's changes show when the main window gets
+// the focus back, which it does as the dialog closes.
 #include "dialogs/buttons.h"
 #include "dialogs/dialogs.h"
 #include "screen/screen.h"
@@ -25,7 +25,20 @@ void Init(HWND hDlg) {
   SetBox(hDlg, IDC_DISPLAY_WRAP, ScreenMode(STMODE_WRAP));
   SetBox(hDlg, IDC_DISPLAY_AUTOLFCR, shell.curAutoLfCr);
   SetBox(hDlg, IDC_DISPLAY_MARGINBELL, ScreenMode(STMODE_MARGINBELL));
+  SetDlgItemInt(hDlg, IDC_DISPLAY_SCROLLBACK, static_cast<UINT>(ScreenMode(STMODE_HISTORY)), FALSE);
   SetBox(hDlg, IDC_SAVESETTINGS, FALSE);
+}
+
+// A new length empties the history, so only a change is applied; text that
+// is no number keeps the length, one beyond the limit is the limit.
+int HistoryLines(HWND hDlg) {
+  int current = static_cast<int>(ScreenMode(STMODE_HISTORY));
+  BOOL number = FALSE;
+  UINT lines = GetDlgItemInt(hDlg, IDC_DISPLAY_SCROLLBACK, &number, FALSE);
+  if (!number) return current;
+  int wanted = lines > 32767 ? 32767 : static_cast<int>(lines);
+  if (wanted != current) SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_HISTORY, wanted);
+  return wanted;
 }
 
 void Apply(HWND hDlg) {
@@ -47,6 +60,8 @@ void Apply(HWND hDlg) {
 
   shell.curBlockCursor = ReadRadio(hDlg, kGroups[kCursorType]);
   save.Number(126, settings.blockCursor, shell.curBlockCursor);  // BlockCursor
+
+  save.Number(159, settings.scrollbackLines, HistoryLines(hDlg));  // ScrollbackLines
 
   save.Finish();
 }

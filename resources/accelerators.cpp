@@ -1,5 +1,7 @@
 // The accelerator table TARVEK: three key families under four modifier
-// groups. A key's command is its family's base + 20 x group + its index.
+// groups (a key's command is its family's base + 20 x group + its index),
+// and the clipboard keys of desktop terminals, which take the place of the
+// control characters Ctrl+Shift+C and Ctrl+Shift+V would otherwise type.
 #include <array>
 
 #include "plat/user.h"
@@ -27,11 +29,19 @@ constexpr KEYFAMILY kFamilies[] = {
 constexpr BYTE kGroups[] = {FVIRTKEY, FVIRTKEY | FSHIFT, FVIRTKEY | FCONTROL,
                         FVIRTKEY | FCONTROL | FSHIFT};
 
-constexpr int kEntryCount = 4 * (11 + 12 + 14);
+// Ctrl+Shift+C copies the selection, Ctrl+Shift+V pastes (Edit > Paste).
+constexpr ACCEL kClipboardKeys[] = {
+    {FVIRTKEY | FCONTROL | FSHIFT, 'C', 131},
+    {FVIRTKEY | FCONTROL | FSHIFT, 'V', 125},
+};
+
+constexpr int kFamilyEntries = 4 * (11 + 12 + 14);
+constexpr int kEntryCount = kFamilyEntries + static_cast<int>(std::size(kClipboardKeys));
 
 constexpr std::array<ACCEL, kEntryCount> Expand() {
   std::array<ACCEL, kEntryCount> table{};
   int n = 0;
+  for (const ACCEL& a : kClipboardKeys) table[n++] = a;
   for (int group = 0; group < 4; ++group)
     for (const KEYFAMILY& family : kFamilies)
       for (int i = 0; i < family.count; ++i)

@@ -114,6 +114,8 @@ const DialogControl kDisplay[] = {
     {IDC_DISPLAY_WRAP, "BUTTON", "Auto &Wrap", kCheck, 8, 58, 76, 10},
     {IDC_DISPLAY_AUTOLFCR, "BUTTON", "Auto &LF/CR", kCheck, 8, 68, 76, 10},
     {IDC_DISPLAY_MARGINBELL, "BUTTON", "&Margin Bell", kCheck, 8, 78, 76, 10},
+    {-1, "STATIC", "Sc&rollback lines:", kLabel, 8, 96, 70, 8},
+    {IDC_DISPLAY_SCROLLBACK, "EDIT", "", kEdit, 80, 94, 40, 12},
     {IDC_SAVESETTINGS, "BUTTON", "&Save Settings", kCheck, 96, 58, 78, 10},
     {IDOK, "BUTTON", "&Ok", kDefault, 96, 74, 36, 14},
     {IDCANCEL, "BUTTON", "&Cancel", kPush, 138, 74, 36, 14},
@@ -216,7 +218,7 @@ const DialogControl kPort[] = {
 const DialogResource kDialogs[] = {
     DIALOG(IDD_ABOUT, 154, 102, kAbout),
     DIALOG(IDD_MODEM, 246, 152, kModem),
-    DIALOG(IDD_DISPLAY, 180, 94, kDisplay),
+    DIALOG(IDD_DISPLAY, 180, 114, kDisplay),
     DIALOG(IDD_GENERAL, 188, 140, kGeneral),
     DIALOG(IDD_MINISETUP, 228, 90, kMiniSetup),
     DIALOG(IDD_FUNCTIONKEYS, 304, 82, kFunctionKeys),

@@ -67,6 +67,7 @@ const StringResource kStrings[] = {
     {154, "SFontWidth"},
     {155, "SFontHeight"},
     {157, "Reconnect"},
+    {159, "ScrollbackLines"},
 
     // Kermit
     {10100, "Transaction Done"},

@@ -1,8 +1,10 @@
 // The command dispatcher: one table from command numbers to what they do.
 // Menu items run their dialogs or the shell's line and setup commands; F5
-// breaks the line; the programmable function keys send their strings; every
-// other number (cursor, editing and keypad keys, PF1..PF4, F10) is the
-// terminal's and goes to the active key translator.
+// breaks the line; the programmable function keys send their strings;
+// Shift+Page Up and Down move the view into the history, Shift+Insert and
+// Ctrl+Shift+V paste, Ctrl+Shift+C copies the selection; every other number
+// (cursor, editing and keypad keys, PF1..PF4, F10) is the terminal's and
+// goes to the active key translator.
 #include "shell/commands.h"
 
 #include "dialogs/dialogs.h"
@@ -48,6 +50,12 @@ void CloseLogFile(HWND hwnd, const COMMAND&, WORD) {
 }
 
 void Paste(HWND hwnd, const COMMAND&, WORD) { StartPaste(hwnd); }
+void CopySelection(HWND, const COMMAND&, WORD) {
+  SendMessage(shell.hwndScreen, STM_COPYSELECTION, CF_TEXT, 0);
+}
+void ViewPage(HWND, const COMMAND&, WORD command) {
+  SendMessage(shell.hwndScreen, STM_VIEW, STVIEW_PAGE, command == IDK_VIEWPAGEUP ? 1 : -1);
+}
 
 void Recall(HWND hwnd, const COMMAND&, WORD) { RecallSetup(hwnd); }
 void ClearComm(HWND, const COMMAND&, WORD) { ClearCommPort(); }
@@ -78,6 +86,11 @@ const COMMAND kCommands[] = {
     {IDM_RECALL, IDM_RECALL, Recall},
     {IDM_KEYBOARD, IDM_KEYBOARD, Dialog, 9, KEYBOARDBOXPROC},
     {IDM_FONTS, IDM_FONTS, Dialog, IDD_FONTS, FONTSBOXPROC},
+    {IDM_COPYSELECTION, IDM_COPYSELECTION, CopySelection},
+
+    // Keys whose terminal strings are empty: the view and Paste.
+    {IDK_VIEWPAGEUP, IDK_VIEWPAGEDOWN, ViewPage},
+    {IDK_PASTEINSERT, IDK_PASTEINSERT, Paste},
 
     // F1..F12: PF1..PF4 and F10 are the terminal's, F5 breaks.
     {300, 303, ToKeyTranslator},

@@ -20,6 +20,7 @@
 #define IDM_KEYBOARD 128
 #define IDM_FONTS 129
 #define IDM_PORT 130
+#define IDM_COPYSELECTION 131  // Ctrl+Shift+C: the mouse selection to the clipboard
 
 // Accelerator commands: a key family's base + 20 x modifier group (none,
 // Shift, Ctrl, Ctrl+Shift) + the key's index in its family.
@@ -30,6 +31,10 @@
 #define IDM_BREAK 304       // F5
 #define IDM_LONGBREAK 324   // Shift+F5
 #define IDM_ANSWERBACK 344  // Ctrl+F5
+// Keys that send nothing to the host and serve the view and the clipboard.
+#define IDK_VIEWPAGEUP 226    // Shift+Page Up: a page back into the history
+#define IDK_VIEWPAGEDOWN 227  // Shift+Page Down: a page toward the screen
+#define IDK_PASTEINSERT 229   // Shift+Insert: Paste
 
 // Runs the menu command or accelerator `command`; every number it does not
 // handle itself goes to the active key translator.

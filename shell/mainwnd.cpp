@@ -1,5 +1,7 @@
 // The main window procedure: size and focus, painting and erasing, the
-// clipboard chain, the keyboard and commands, the input hand-off, closing.
+// clipboard chain, the keyboard and commands, the input hand-off, closing;
+// the vertical scroll bar and the wheel over the history, and the middle
+// button's paste of the primary selection.
 #include "emulation/emulator.h"
 #include "kermit/kermit.h"
 #include "screen/screen.h"
@@ -90,6 +92,42 @@ void OnHScroll(WPARAM code, LPARAM lParam) {
   SendMessage(shell.hwndScreen, STM_COMMAND, STCMD_HSCROLL, MAKELPARAM(next, 0));
 }
 
+// The vertical bar is there while the history holds lines: its range is the
+// history's length, the bottom (the screen itself) its largest position.
+void ShowViewState(LRESULT state) {
+  int back = LOWORD(state), lines = HIWORD(state);
+  SetScrollRange(shell.hwndMain, SB_VERT, 0, lines, FALSE);
+  SetScrollPos(shell.hwndMain, SB_VERT, lines - back, TRUE);
+}
+
+LRESULT View(WPARAM code, LPARAM amount) { return SendMessage(shell.hwndScreen, STM_VIEW, code, amount); }
+
+void OnVScroll(WPARAM code, LPARAM lParam) {
+  int lo, lines;
+  GetScrollRange(shell.hwndMain, SB_VERT, &lo, &lines);
+  switch (code) {
+    case SB_LINEUP: View(STVIEW_SCROLL, 1); break;
+    case SB_LINEDOWN: View(STVIEW_SCROLL, -1); break;
+    case SB_PAGEUP: View(STVIEW_PAGE, 1); break;
+    case SB_PAGEDOWN: View(STVIEW_PAGE, -1); break;
+    case SB_TOP: View(STVIEW_BACK, lines); break;
+    case SB_BOTTOM: View(STVIEW_BACK, 0); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: View(STVIEW_BACK, lines - static_cast<INT16>(LOWORD(lParam))); break;
+    default: return;
+  }
+  ShowViewState(View(STVIEW_GET, 0));
+}
+
+// Three lines a notch, as desktop terminals scroll; finer wheels add up.
+void OnMouseWheel(WPARAM wParam) {
+  static int rest = 0;
+  rest += static_cast<INT16>(HIWORD(wParam)) * 3;
+  int lines = rest / WHEEL_DELTA;
+  rest -= lines * WHEEL_DELTA;
+  if (lines) View(STVIEW_SCROLL, lines);
+}
+
 void OnDrawClipboard(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   if (IsWindow(shell.hwndNextViewer)) SendMessage(shell.hwndNextViewer, WM_DRAWCLIPBOARD, wParam, lParam);
   if (!OpenClipboard(hwnd)) return;
@@ -160,6 +198,11 @@ LRESULT MAINWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER: EndBreak(hwnd, static_cast<UINT>(wParam)); return 0;
     case WM_HSCROLL: OnHScroll(wParam, lParam); return 0;
+    case WM_VSCROLL: OnVScroll(wParam, lParam); return 0;
+    case WM_MOUSEWHEEL: OnMouseWheel(wParam); return 0;
+    case STN_VIEW: ShowViewState(View(STVIEW_GET, 0)); return 0;
+    // The middle button pastes the primary selection, as on any X desktop.
+    case WM_MBUTTONUP: StartPasteOf(hwnd, CF_PRIMARY); return 0;
     case WM_DRAWCLIPBOARD: OnDrawClipboard(hwnd, wParam, lParam); return 0;
     case WM_CHANGECBCHAIN: OnChangeCbChain(wParam, lParam); return 0;
     case WM_USER: OnInput(); return 0;

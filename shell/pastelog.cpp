@@ -34,9 +34,13 @@ DWORD CopyPasteText(const BYTE* from, DWORD size, BYTE* to) {
 
 // ---- Paste ----------------------------------------------------------------------------
 
-void StartPaste(HWND hwnd) {
+void StartPaste(HWND hwnd) { StartPasteOf(hwnd, CF_TEXT); }
+
+// The view comes back to the screen, where the pasted text will show.
+void StartPasteOf(HWND hwnd, UINT format) {
+  SendMessage(shell.hwndScreen, STM_VIEW, STVIEW_BACK, 0);
   if (!OpenClipboard(hwnd)) return;
-  HANDLE clip = GetClipboardData(CF_TEXT);
+  HANDLE clip = GetClipboardData(format);
   if (!clip || shell.hPaste) {
     CloseClipboard();
     // The program holding the clipboard did not answer: the wait for it was

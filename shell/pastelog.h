@@ -10,6 +10,9 @@
 // unless new-line mode is on) and greys the Paste item. Nothing happens
 // when the clipboard holds no text or a paste is still pending.
 void StartPaste(HWND hwnd);
+// The same for the text of another clipboard format: CF_PRIMARY, the
+// desktop's primary selection, which a middle click pastes.
+void StartPasteOf(HWND hwnd, UINT format);
 // Writes the next piece (at most 80 bytes) of a pending paste to the port,
 // when the transmit queue has room; releases the paste after the last one.
 void PasteNextChunk();

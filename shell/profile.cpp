@@ -27,6 +27,7 @@ long ZeroIsDefault(long v, long dflt) { return v == 0 ? dflt : v; }
 long RowsInRange(long v, long dflt) { return v < 2 || v > 50 ? dflt : v; }
 long ColumnsRule(long v, long) { return v > 80 ? 132 : 80; }
 long TermTypeRule(long v, long dflt) { return v == 52 || v == 100 ? v : dflt; }
+long HistoryRule(long v, long dflt) { return v < 0 ? dflt : v > 32767 ? 32767 : v; }
 
 template <typename T, size_t N>
 bool InTable(const T (&table)[N], long v) {
@@ -112,6 +113,7 @@ const KEYROW kKeys[] = {
     NUMBER(153, kByScreenHeight, ZeroIsDefault, nFontHeight),
     NUMBER(154, 5, ZeroIsDefault, sFontWidth),
     NUMBER(155, 10, ZeroIsDefault, sFontHeight),
+    NUMBER(159, 2000, HistoryRule, scrollbackLines),
 };
 
 #undef FIELD

@@ -49,6 +49,8 @@ void ScanEcho(const BYTE* bytes, int count) {
 
 void SendToLine(const BYTE* bytes, int count) {
   if (!bytes || count <= 0) return;
+  // What the user sends brings the view back from the history.
+  SendMessage(shell.hwndScreen, STM_VIEW, STVIEW_BACK, 0);
   if ((shell.lineState & LS_SEND) && shell.commId >= 0) WriteComm(shell.commId, bytes, count);
   if (!(shell.lineState & LS_ECHO)) return;
   if (shell.scanning) {

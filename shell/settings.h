@@ -44,6 +44,7 @@ struct TERMSETTINGS {
   // Beyond the loader's table: read with its default, never written by the
   // loader; the Port dialog writes it.
   UINT16 reconnect;  // Reconnect: wait for a lost device and reopen it (1)
+  INT16 scrollbackLines;          // ScrollbackLines: lines the history keeps, 0..32767
 };
 
 extern TERMSETTINGS settings;

@@ -35,7 +35,7 @@ BOOL CreateMainWindow(HINSTANCE hInstance) {
   char title[80];
   LoadString(hInstance, 102, title, sizeof title);
   shell.hwndMain = CreateWindow(shell.productName, title,
-                                WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                 0, CW_USEDEFAULT, 0, nullptr, nullptr, hInstance, nullptr);
   return shell.hwndMain != nullptr;
 }
@@ -153,6 +153,7 @@ BOOL InitInstance(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow) {
   SetLiveFlags();
   SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_MARGINBELL, settings.marginBell);
   SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_SMOOTH, settings.smoothScroll);
+  SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_HISTORY, settings.scrollbackLines);
   FitMainWindow();
   ShowWindow(shell.hwndMain, nCmdShow);
   UpdateWindow(shell.hwndMain);

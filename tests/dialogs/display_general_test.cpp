@@ -31,7 +31,7 @@ TEST_F(SetupTest, DisplayShowsAppliesAndSavesInItsOrder) {
     EXPECT_TRUE(shell.curCursorShown);
     EXPECT_FALSE(shell.curBlockCursor);
     EXPECT_EQ(Section(), (std::vector<std::string>{"LineWrap=0", "AutoLFCR=0", "MarginBell=0", "Cursor=1",
-                                                   "BlockCursor=0"}));
+                                                   "BlockCursor=0", "ScrollbackLines=2000"}));
     EXPECT_EQ(settings.cursorShown, 1);
     EXPECT_EQ(iniChanges, 1);
   });

@@ -17,7 +17,7 @@ namespace {
 struct Size {
   int number, cx, cy;
 };
-const Size kSizes[] = {{IDD_ABOUT, 154, 102},   {IDD_MODEM, 246, 152},       {IDD_DISPLAY, 180, 94},
+const Size kSizes[] = {{IDD_ABOUT, 154, 102},   {IDD_MODEM, 246, 152},       {IDD_DISPLAY, 180, 114},
                        {IDD_GENERAL, 188, 140}, {IDD_MINISETUP, 228, 90},    {IDD_FUNCTIONKEYS, 304, 82},
                        {IDD_KEYBOARD, 208, 108}, {IDD_PORT, 260, 164}};
 

@@ -35,7 +35,11 @@ const LoadCase kCases[] = {
       {F(termType), 100}, {F(reverseVideo), 0}, {F(smoothScroll), 0}, {F(localMode), 0},
       {F(altKeypad), 0}, {F(cursorKeys), 0}, {F(breakEnabled), 1}, {F(bkspIsDelete), 0},
       {F(autoAnswerback), 0}, {F(rows), 24}, {F(columns), 80}, {F(nFontWidth), 8},
-      {F(nFontHeight), 13}, {F(sFontWidth), 5}, {F(sFontHeight), 10}}},
+      {F(nFontHeight), 13}, {F(sFontWidth), 5}, {F(sFontHeight), 10}, {F(scrollbackLines), 2000}}},
+    {"no history", "ScrollbackLines=0\n", 24, 768, {{F(scrollbackLines), 0}}},
+    {"a negative history is the default", "ScrollbackLines=-5\n", 24, 768, {{F(scrollbackLines), 2000}}},
+    {"a history beyond the limit is the limit", "ScrollbackLines=99999\n", 24, 768,
+     {{F(scrollbackLines), 32767}}},
     {"baud rate not in the table", "Baudrate=135\n", 24, 768, {{F(baudRate), 1200}}},
     {"baud rate that is no number", "Baudrate=fast\n", 24, 768, {{F(baudRate), 1200}}},
     {"115200 baud is kept", "Baudrate=115200\n", 24, 768, {{F(baudRate), 115200}}},
@@ -103,7 +107,7 @@ const char* const kWrittenDefaults[] = {
     "SmoothScroll=0",  "LocalMode=0",      "AltKeypad=0",      "CursorKeys=0",
     "BreakEnabled=1",  "BkspIsDelete=0",   "AutoAnswerback=0", "Rows=24",
     "Columns=80",      "Fontface=Courier", "NFontWidth=8",     "NFontHeight=13",
-    "SFontWidth=5",    "SFontHeight=10",
+    "SFontWidth=5",    "SFontHeight=10",   "ScrollbackLines=2000",
 };
 
 TEST_F(ShellTest, EmptySectionWritesEveryDefaultAndBroadcastsOnce) {

@@ -25,13 +25,15 @@ const AccelCase kAccelCases[] = {
     {VK_NUMPAD0, 0, 400},      {VK_ADD, 0, 410},
     {VK_SUBTRACT, FSHIFT, 431}, {VK_DECIMAL, FCONTROL, 452},
     {VK_MULTIPLY, FCONTROL | FSHIFT, 473},
+    {'C', FCONTROL | FSHIFT, 131},  // copy the selection
+    {'V', FCONTROL | FSHIFT, 125},  // Paste
 };
 
 TEST(Accelerators, EveryKeyOfEveryGroupHasItsCommand) {
   ASSERT_EQ(kAcceleratorCount, 1);
   const AcceleratorResource& table = kAccelerators[0];
   EXPECT_STREQ(table.name, "TARVEK");
-  ASSERT_EQ(table.count, 148);
+  ASSERT_EQ(table.count, 150);
   std::set<std::pair<WORD, BYTE>> keys;
   std::set<WORD> commands;
   for (int i = 0; i < table.count; ++i) {
@@ -41,8 +43,8 @@ TEST(Accelerators, EveryKeyOfEveryGroupHasItsCommand) {
     keys.insert({a.key, a.fVirt});
     commands.insert(a.cmd);
   }
-  EXPECT_EQ(keys.size(), 148u);
-  EXPECT_EQ(commands.size(), 148u);
+  EXPECT_EQ(keys.size(), 150u);
+  EXPECT_EQ(commands.size(), 150u);
   for (const AccelCase& c : kAccelCases) {
     bool found = false;
     for (int i = 0; i < table.count; ++i) {
