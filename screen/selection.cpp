@@ -182,6 +182,7 @@ void SelectionMouse(SCREENINFO* s, UINT msg, WPARAM keys, LPARAM point) {
       break;
     case WM_LBUTTONUP:
       if (!sel.dragging) break;
+      Extend(s, x, y);
       sel.dragging = FALSE;
       CopySelection(s, CF_PRIMARY);
       break;
