@@ -2,6 +2,7 @@
 // that xclip puts there enables Paste and goes to the host; rows copied in
 // Tarvek are read by xclip.
 #include <gtest/gtest.h>
+#include <QtTest/QTest>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "screen/dialogs.h"
 #include "screen/screen.h"
+#include "platform/qt/native.h"
 #include "screendialogs/dialog_driver.h"
 #include "shell/commands.h"
 #include "shell/shell.h"
@@ -40,7 +42,40 @@ pid_t Start(const char* const argv[], const std::string& input, int* outFd) {
   return pid;
 }
 
-class ProgramClipboard : public screendlg::ScreenDialogTest {};
+class ProgramClipboard : public screendlg::ScreenDialogTest {
+ protected:
+  // What `argv` prints, while the program's pump runs (another program asks
+  // Tarvek for the selection it owns, so the pump must answer meanwhile).
+  std::string Output(const char* const argv[]) {
+    int fd = -1;
+    pid_t reader = Start(argv, "", &fd);
+    bool done = false;
+    UINT tick = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT, DWORD) {});  // the child's end makes no event
+    PumpUntil([&] {
+      int st;
+      if (!done && waitpid(reader, &st, WNOHANG) == reader) done = true;
+      return done;
+    });
+    KillTimer(nullptr, tick);
+    std::string got;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0) got.append(buf, n);
+    close(fd);
+    return got;
+  }
+  std::string Primary() {
+    const char* args[] = {"timeout", "5", "xclip", "-o", "-selection", "primary", nullptr};
+    PumpFor(50);  // let the window system hear that Tarvek owns the selection
+    return Output(args);
+  }
+};
+
+// The middle of a cell of the screen window, in its widget's coordinates.
+QPoint Cell(int row, int col) {
+  return QPoint(col * shell.screen.cxChar + shell.screen.cxChar / 2,
+                row * shell.screen.cyChar + shell.screen.cyChar / 2);
+}
 
 TEST_F(ProgramClipboard, XclipTextIsPastedAndCopiedRowsReachXclip) {
   RunProgram("", [&](e2e::Pty& host) {
@@ -119,6 +154,68 @@ TEST_F(ProgramClipboard, AnOwnerThatDoesNotAnswerIsGivenUpAfterASecond) {
     EXPECT_EQ(shell.hPaste, nullptr);
     kill(owner, SIGKILL);
     waitpid(owner, nullptr, 0);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A drag, a double click and a triple click each put their text on PRIMARY
+// at once, lines ending in LF; a middle click pastes what another program
+// selected, through the paced paste with its line-end rule.
+TEST_F(ProgramClipboard, SelectionsReachPrimaryAndTheMiddleButtonPastesIt) {
+  RunProgram("", [&](e2e::Pty& host) {
+    host.write("first line here\r\nsecond words");
+    ASSERT_TRUE(PumpUntil([&] { return ScreenRow(1) == "second words"; }));
+    QWidget* w = plat::qt::widgetOfHandle(shell.hwndScreen);
+    int half = shell.screen.cxChar / 2 - 1;
+    QTest::mousePress(w, Qt::LeftButton, {}, Cell(0, 6) - QPoint(half, 0));
+    QTest::mouseMove(w, Cell(1, 2));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, Cell(1, 5) + QPoint(half, 0));
+    EXPECT_EQ(Primary(), "line here\nsecond");
+
+    QTest::mouseClick(w, Qt::LeftButton, {}, Cell(1, 9));
+    QTest::mouseDClick(w, Qt::LeftButton, {}, Cell(1, 9));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, Cell(1, 9));
+    EXPECT_EQ(Primary(), "words");
+    QTest::mouseClick(w, Qt::LeftButton, {}, Cell(1, 9));
+    EXPECT_EQ(Primary(), "second words\n");
+
+    const char* in[] = {"xclip", "-i", "-selection", "primary", nullptr};
+    int fd = -1;
+    pid_t owner = Start(in, "from\nxclip", &fd);
+    close(fd);
+    PumpFor(300);  // xclip takes the selection
+    QTest::mouseClick(w, Qt::MiddleButton, {}, Cell(5, 5));
+    EXPECT_TRUE(PumpUntil([&] { return host.received() == "from\rxclip"; })) << host.received();
+    if (owner > 0) {
+      kill(owner, SIGTERM);
+      waitpid(owner, nullptr, 0);
+    }
+  });
+}
+
+// Rows of the Copy line range dialog are the rows in view: scrolled back,
+// they copy history lines.
+TEST_F(ProgramClipboard, CopyLineRangeCopiesTheHistoryInView) {
+  RunProgram("", [&](e2e::Pty& host) {
+    std::string lines;
+    for (int i = 1; i <= 40; ++i) lines += "row " + std::to_string(i) + "\r\n";
+    host.write(lines);
+    ASSERT_TRUE(PumpUntil([&] { return ScreenRow(22) == "row 40"; }));
+    SendMessage(shell.hwndScreen, STM_VIEW, STVIEW_BACK, 10);
+    ASSERT_EQ(ScreenRow(0), "row 8");
+    int r = screendlg::RunDriven(COPYBOXPROC, IDD_COPYLINES, [&](HWND d) {
+      screendlg::Type(d, IDC_COPY_FIRST, "1");
+      screendlg::Type(d, IDC_COPY_LAST, "2");
+      screendlg::Click(d, IDOK);
+    });
+    EXPECT_EQ(r, 1);
+    const char* args[] = {"timeout", "5", "xclip", "-o", "-selection", "clipboard", nullptr};
+    PumpFor(50);
+    std::string got = Output(args);
+    EXPECT_TRUE(got == "row 8\r\nrow 9\r\n" || got == "row 8\nrow 9\n") << got;
   });
 }
 
