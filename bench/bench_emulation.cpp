@@ -23,7 +23,9 @@
 // says otherwise). STREAM is plain, dense or columns, PATH pixels, recorder,
 // alone or libvterm: only that figure is measured (for profiling one path);
 // "all" for either measures everything. ROUNDS: how many turns each path
-// takes (5; the median and the range are shown).
+// takes (5; the median and the range are shown). The screen keeps a
+// history of 2000 lines, as the program does by default;
+// TARVEK_SCROLLBACK=0 measures it without.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "emulation/terminals.h"
+#include "bench/scrollback.h"
 #include "plat/testing.h"
 #include "screen/screen.h"
 #include "shell/serial.h"
@@ -164,6 +167,7 @@ bool MakeScreen(Screen* s) {
   registered = true;
   if (!s->hwnd) return false;
   shell.hwndScreen = s->hwnd;
+  KeepBenchHistory(s->hwnd);
   ShowWindow(s->top, SW_SHOW);
   SendMessage(s->hwnd, STM_RESIZE, 0, MAKELPARAM(shell.screen.rcView.cxScreen, shell.screen.rcView.cyScreen));
   SendMessage(s->hwnd, STM_CARET, STCARET_CREATE, MAKELPARAM(1, 1));

@@ -15,7 +15,9 @@
 //      50 × 132 screen, each measured in a process of its own
 //  (d) smooth scroll: the time a line takes
 //
-// Run: ./bench_screen [letters of the figures]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+// Run: ./bench_screen [letters of the figures]   (offscreen unless QT_QPA_PLATFORM says otherwise).
+// The screens keep a history of 2000 lines, as the program does by default
+// (the 50 × 132 one fills it); TARVEK_SCROLLBACK=0 measures them without.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scrollback.h"
 #include "plat/testing.h"
 #include "screen/screen.h"
 
@@ -76,6 +79,7 @@ bool MakeScreen(Screen* s, int rows, int cols, bool caret = true) {
   if (!s->hwnd) return false;
   classRegistered = true;
   if (cols == 132) SendMessage(s->hwnd, STM_COMMAND, STCMD_COLUMNS, 132);
+  KeepBenchHistory(s->hwnd);
   ShowWindow(s->top, SW_SHOW);
   SendMessage(s->hwnd, STM_RESIZE, 0, MAKELPARAM(s->info.rcView.cxScreen, s->info.rcView.cyScreen));
   if (caret) SendMessage(s->hwnd, STM_CARET, STCARET_CREATE, MAKELPARAM(1, 1));

@@ -36,6 +36,7 @@ void FreeCells(SCREENINFO* s) {
 
 void BuildRowTable(SCREENINFO* s) {
   for (int r = 0; r < s->nRows; ++r) s->rowTable[r] = s->hCells + r * s->nCols;
+  ResetHistoryLines(s);
 }
 
 // Erasing fills whole rows for nearly every request a full-screen program
@@ -98,7 +99,6 @@ void OpColumns(SCREENINFO* s, LPARAM lParam) {
   s->rcScroll = RECT{0, 0, s->rcView.cxScreen, s->rcView.cyScreen};
   s->curRow = s->curCol = s->curX = s->curY = 0;
   s->rcView.xView = s->rcView.yView = 0;
-  ClearHistory(s);  // its lines have the old width
   InvalidateRect(s->hwndScreen, nullptr, TRUE);
 }
 

@@ -2,6 +2,10 @@
 // a ring allocated once, and the view can stand back into them. The view
 // shifts what the window shows by whole lines; the screen operations always
 // work on the screen itself, so output first brings the view back.
+//
+// The ring and the screen share their line buffers: a row that scrolls off
+// changes places with the ring's oldest line, so that keeping a line costs a
+// pointer exchange. Every buffer is a screen row or a ring line, never both.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -10,8 +14,20 @@
 
 namespace {
 
-uint16_t* RingLine(const SCREENHISTORY& h, LONG index) {
-  return h.cells + static_cast<size_t>(index) * SCREEN_MAXCOLS;
+// Each ring line on its own cells, which follow the pointers in the block.
+void GiveLinesTheirCells(SCREENHISTORY& h) {
+  auto* cells = reinterpret_cast<uint16_t*>(h.lines + h.capacity);
+  for (LONG i = 0; i < h.capacity; ++i) h.lines[i] = cells + static_cast<size_t>(i) * SCREEN_MAXCOLS;
+}
+
+// Before the ring's block goes, rows that live in it move back into the cell
+// buffer, in screen order.
+void TakeRowsHome(SCREENINFO* s) {
+  static uint16_t rows[SCREEN_MAXROWS][SCREEN_MAXCOLS];
+  size_t width = static_cast<size_t>(s->nCols) * sizeof(uint16_t);
+  for (int r = 0; r < s->nRows; ++r) std::memcpy(rows[r], s->rowTable[r], width);
+  for (int r = 0; r < s->nRows; ++r) s->rowTable[r] = s->hCells + r * s->nCols;
+  for (int r = 0; r < s->nRows; ++r) std::memcpy(s->rowTable[r], rows[r], width);
 }
 
 LRESULT ViewState(const SCREENINFO* s) {
@@ -29,18 +45,26 @@ int PageRows(const SCREENINFO* s) {
 bool AllocateHistory(SCREENINFO* s, int lines) {
   lines = std::clamp(lines, 0, kMaxHistoryLines);
   ClearHistory(s);
+  if (s->history.lines && s->hCells) TakeRowsHome(s);
   FreeHistory(s);
   if (lines == 0) return true;
-  s->history.cells = new (std::nothrow) uint16_t[static_cast<size_t>(lines) * SCREEN_MAXCOLS];
-  if (!s->history.cells) return false;
+  size_t bytes = static_cast<size_t>(lines) * (sizeof(uint16_t*) + SCREEN_MAXCOLS * sizeof(uint16_t));
+  s->history.lines = reinterpret_cast<uint16_t**>(new (std::nothrow) char[bytes]);
+  if (!s->history.lines) return false;
   s->history.capacity = lines;
+  GiveLinesTheirCells(s->history);
   return true;
 }
 
 void FreeHistory(SCREENINFO* s) {
-  delete[] s->history.cells;
-  s->history.cells = nullptr;
+  delete[] reinterpret_cast<char*>(s->history.lines);
+  s->history.lines = nullptr;
   s->history.capacity = s->history.count = s->history.newest = 0;
+}
+
+void ResetHistoryLines(SCREENINFO* s) {
+  ClearHistory(s);
+  if (s->history.lines) GiveLinesTheirCells(s->history);
 }
 
 void ClearHistory(SCREENINFO* s) {
@@ -50,14 +74,14 @@ void ClearHistory(SCREENINFO* s) {
   s->history.count = 0;
 }
 
-// A copy of the row, no allocation: the oldest line gives up its place once
-// the ring is full.
+// Row 0 goes into the ring and the ring's oldest line (or a line not used
+// yet) takes its place; the caller blanks it as the new bottom row.
 void KeepScrolledLine(SCREENINFO* s) {
   SCREENHISTORY& h = s->history;
   ++h.scrolled;
   if (h.capacity <= 0) return;
   h.newest = h.newest + 1 < h.capacity ? h.newest + 1 : 0;
-  std::memcpy(RingLine(h, h.newest), s->rowTable[0], static_cast<size_t>(s->nCols) * sizeof(uint16_t));
+  std::swap(h.lines[h.newest], s->rowTable[0]);
   if (h.count < h.capacity) {
     ++h.count;
     NotifyView(s);
@@ -74,7 +98,7 @@ uint16_t* LineCells(const SCREENINFO* s, int64_t line) {
   if (back > h.count) return nullptr;
   LONG index = h.newest - static_cast<LONG>(back - 1);
   if (index < 0) index += h.capacity;
-  return RingLine(h, index);
+  return h.lines[index];
 }
 
 // The pixels of the lines that stay in view move; only the lines that come

@@ -61,7 +61,8 @@ void OpReset(SCREENINFO* s, LPARAM);
 // A block of `count` blank cells, or null when memory is short.
 uint16_t* AllocateCells(int count);
 void FreeCells(SCREENINFO* s);
-// Points row r at cell r × nCols of the buffer.
+// Points row r at cell r × nCols of the buffer. The history's kept lines are
+// forgotten (its lines may have lived in the old rows).
 void BuildRowTable(SCREENINFO* s);
 void FillCells(uint16_t* cells, uint16_t value, int count);
 void OpHScroll(SCREENINFO* s, LPARAM lParam);
@@ -77,7 +78,11 @@ bool AllocateHistory(SCREENINFO* s, int lines);
 void FreeHistory(SCREENINFO* s);
 // Forgets every kept line and the selection, and shows the screen.
 void ClearHistory(SCREENINFO* s);
-// Row 0 scrolls off the whole screen: it is kept as the newest line.
+// The cell buffer is new or its rows are back in buffer order: the ring's
+// lines get their own cells again, and the kept lines are forgotten.
+void ResetHistoryLines(SCREENINFO* s);
+// Row 0 is about to scroll off the whole screen and be blanked as the new
+// bottom row: it is kept as the newest line, and row 0 gets other cells.
 void KeepScrolledLine(SCREENINFO* s);
 // The cells of line `line` (numbered as in SCREENHISTORY), null when it is
 // neither on the screen nor kept.

@@ -109,9 +109,11 @@ struct VIEWRECT {
 
 // The lines that scrolled off the top of the whole screen. Lines are
 // numbered for good: screen row r is line `scrolled` + r, the newest history
-// line `scrolled` - 1, so a line keeps its number while it scrolls.
+// line `scrolled` - 1, so a line keeps its number while it scrolls. A line
+// that scrolls off is not copied: its row changes places with the ring's
+// oldest line, whose cells become the new bottom row.
 struct SCREENHISTORY {
-  uint16_t* cells;    // `capacity` lines of SCREEN_MAXCOLS cells: a ring, allocated once
+  uint16_t** lines;   // `capacity` lines, a ring; with their cells one allocation, made once
   LONG capacity;     // ScrollbackLines; 0: none kept
   LONG count;        // lines kept
   LONG newest;       // ring index of the newest line
