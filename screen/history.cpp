@@ -74,20 +74,6 @@ void ClearHistory(SCREENINFO* s) {
   s->history.count = 0;
 }
 
-// Row 0 goes into the ring and the ring's oldest line (or a line not used
-// yet) takes its place; the caller blanks it as the new bottom row.
-void KeepScrolledLine(SCREENINFO* s) {
-  SCREENHISTORY& h = s->history;
-  ++h.scrolled;
-  if (h.capacity <= 0) return;
-  h.newest = h.newest + 1 < h.capacity ? h.newest + 1 : 0;
-  std::swap(h.lines[h.newest], s->rowTable[0]);
-  if (h.count < h.capacity) {
-    ++h.count;
-    NotifyView(s);
-  }
-}
-
 uint16_t* LineCells(const SCREENINFO* s, int64_t line) {
   const SCREENHISTORY& h = s->history;
   if (line >= h.scrolled) {

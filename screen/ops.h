@@ -71,6 +71,8 @@ void CopyLines(const SCREENINFO* s, int first, int last, char* out);
 void InvertLines(SCREENINFO* s, int first, int last);
 
 // ---- The history and the view into it (history.cpp) -----------------------------
+// Tells the parent (once until it asks) that the history or view changed.
+void NotifyView(SCREENINFO* s);
 // Replaces the ring by one of `lines` lines (at most kMaxHistoryLines); the
 // history is empty afterwards. False when memory is short (none is kept then).
 constexpr int kMaxHistoryLines = 32767;
@@ -83,13 +85,30 @@ void ClearHistory(SCREENINFO* s);
 void ResetHistoryLines(SCREENINFO* s);
 // Row 0 is about to scroll off the whole screen and be blanked as the new
 // bottom row: it is kept as the newest line, and row 0 gets other cells.
-void KeepScrolledLine(SCREENINFO* s);
+// (Inline: it runs for every line of output.)
+inline void KeepScrolledLine(SCREENINFO* s) {
+  SCREENHISTORY& h = s->history;
+  ++h.scrolled;
+  if (h.capacity <= 0) return;
+  h.newest = h.newest + 1 < h.capacity ? h.newest + 1 : 0;
+  uint16_t* kept = s->rowTable[0];
+  s->rowTable[0] = h.lines[h.newest];
+  h.lines[h.newest] = kept;
+  if (h.count < h.capacity) {
+    ++h.count;
+    NotifyView(s);
+  }
+}
 // The cells of line `line` (numbered as in SCREENHISTORY), null when it is
 // neither on the screen nor kept.
 uint16_t* LineCells(const SCREENINFO* s, int64_t line);
 // The line shown on row `row` of the window.
 inline int64_t ViewLine(const SCREENINFO* s, int row) {
   return s->history.scrolled - s->history.viewBack + row;
+}
+// The cells shown on row `row` of the window.
+inline const uint16_t* ViewRowCells(const SCREENINFO* s, int row) {
+  return s->history.viewBack == 0 ? s->rowTable[row] : LineCells(s, ViewLine(s, row));
 }
 // Moves the view to `back` lines before the screen (clamped), moving the
 // pixels that stay and painting the rest before it returns.
@@ -98,10 +117,12 @@ inline void ViewToBottom(SCREENINFO* s) {
   if (s->history.viewBack) SetViewBack(s, 0);
 }
 LRESULT ViewMessage(SCREENINFO* s, WPARAM code, LPARAM lParam);
-// Tells the parent (once until it asks) that the history or view changed.
-void NotifyView(SCREENINFO* s);
 
 // ---- The mouse selection (selection.cpp) -----------------------------------------
+inline bool HasSelection(const SCREENINFO* s) {
+  const SCREENSELECTION& sel = s->selection;
+  return sel.startLine != sel.endLine || sel.startCol != sel.endCol;
+}
 void SelectionMouse(SCREENINFO* s, UINT msg, WPARAM keys, LPARAM point);
 // The cells of `line` that the selection covers: [*first, *last); false when none.
 bool SelectedSpan(const SCREENINFO* s, int64_t line, int* first, int* last);

@@ -43,11 +43,10 @@ int DrawingEnd(const uint16_t* row, int nCols) {
 // per run of equal attribute bytes. The cells of the mouse selection are
 // drawn as highlighted, blanks included.
 void PaintRow(SCREENINFO* s, HDC dc, int r) {
-  int64_t line = ViewLine(s, r);
-  const uint16_t* row = LineCells(s, line);
+  const uint16_t* row = ViewRowCells(s, r);
   if (!row) return;
   int selFirst = 0, selLast = 0;
-  bool selected = SelectedSpan(s, line, &selFirst, &selLast);
+  bool selected = HasSelection(s) && SelectedSpan(s, ViewLine(s, r), &selFirst, &selLast);
   int end = DrawingEnd(row, s->nCols);
   if (selected) end = std::max(end, selLast);
   if (end == 0) return;  // nothing but blanks: no run to draw

@@ -21,7 +21,7 @@ bool operator<(const Spot& a, const Spot& b) {
 }
 
 bool Empty(const SCREENSELECTION& sel) {
-  return sel.startLine == sel.endLine && sel.startCol == sel.endCol;
+  return sel.startLine == sel.endLine && sel.startCol == sel.endCol;  // as HasSelection says
 }
 
 // Word characters: letters, digits and what paths, addresses and options

@@ -196,7 +196,7 @@ void WithCaretHidden(SCREENINFO* s, Work&& work) {
 template <typename Work>
 void AsOutput(SCREENINFO* s, Work&& work) {
   ViewToBottom(s);
-  bool check = RememberSelectedCells(s);
+  bool check = HasSelection(s) && RememberSelectedCells(s);
   WithCaretHidden(s, work);
   if (check) DropChangedSelection(s);
 }
