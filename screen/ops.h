@@ -94,6 +94,10 @@ inline void KeepScrolledLine(SCREENINFO* s) {
   uint16_t* kept = s->rowTable[0];
   s->rowTable[0] = h.lines[h.newest];
   h.lines[h.newest] = kept;
+  // The line the next scroll brings onto the screen was last touched a whole
+  // ring ago: fetch it now, so that blanking and writing it find it cached.
+  const char* next = reinterpret_cast<const char*>(h.lines[h.newest + 1 < h.capacity ? h.newest + 1 : 0]);
+  for (int b = 0; b < s->nCols * 2; b += 64) __builtin_prefetch(next + b, 1);
   if (h.count < h.capacity) {
     ++h.count;
     NotifyView(s);

@@ -1,6 +1,7 @@
-// The whole program with another program on the desktop clipboard: text
-// that xclip puts there enables Paste and goes to the host; rows copied in
-// Tarvek are read by xclip.
+// The whole program with other programs on the desktop clipboard and the
+// primary selection: text that xclip puts there reaches the host through
+// Paste and the middle button; what is copied or selected in Tarvek is read
+// by xclip.
 #include <gtest/gtest.h>
 #include <QtTest/QTest>
 #include <signal.h>
@@ -45,7 +46,8 @@ pid_t Start(const char* const argv[], const std::string& input, int* outFd) {
 class ProgramClipboard : public screendlg::ScreenDialogTest {
  protected:
   // What `argv` prints, while the program's pump runs (another program asks
-  // Tarvek for the selection it owns, so the pump must answer meanwhile).
+  // Tarvek for the selection it owns, so the pump must answer meanwhile;
+  // xclip waits for ever for an owner that does not answer: bound it).
   std::string Output(const char* const argv[]) {
     int fd = -1;
     pid_t reader = Start(argv, "", &fd);
@@ -104,22 +106,8 @@ TEST_F(ProgramClipboard, XclipTextIsPastedAndCopiedRowsReachXclip) {
     });
     EXPECT_EQ(r, 1);
     PumpFor(50);  // let the window system hear that Tarvek owns the clipboard now
-    // (xclip waits for ever for an owner that does not answer: bounded here)
     const char* outArgs[] = {"timeout", "5", "xclip", "-o", "-selection", "clipboard", nullptr};
-    pid_t reader = Start(outArgs, "", &fd);
-    std::string got;
-    bool done = false;
-    UINT tick = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT, DWORD) {});  // the child's end makes no event
-    PumpUntil([&] {
-      int st;
-      if (!done && waitpid(reader, &st, WNOHANG) == reader) done = true;
-      return done;
-    });
-    KillTimer(nullptr, tick);
-    char buf[256];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) got.append(buf, n);
-    close(fd);
+    std::string got = Output(outArgs);
     EXPECT_EQ(got, "hello world\n") << "a Linux program's line end";
     if (owner > 0) {
       kill(owner, SIGTERM);
@@ -156,10 +144,6 @@ TEST_F(ProgramClipboard, AnOwnerThatDoesNotAnswerIsGivenUpAfterASecond) {
     waitpid(owner, nullptr, 0);
   });
 }
-
-}  // namespace
-
-namespace {
 
 // A drag, a double click and a triple click each put their text on PRIMARY
 // at once, lines ending in LF; a middle click pastes what another program
