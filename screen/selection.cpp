@@ -79,8 +79,7 @@ void SetSelection(SCREENINFO* s, Spot start, Spot end) {
   sel.startCol = static_cast<INT16>(start.col);
   sel.endLine = end.line;
   sel.endCol = static_cast<INT16>(end.col);
-  if (!Empty(sel)) InvalidateLines(s, sel.startLine, sel.endLine);
-  UpdateWindow(s->hwndScreen);
+  if (!Empty(sel)) InvalidateLines(s, sel.startLine, sel.endLine);  // painted with the next frame
 }
 
 // The selection from the drag's anchor to `to`, in whole units of its mode.
