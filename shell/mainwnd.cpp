@@ -93,11 +93,17 @@ void OnHScroll(WPARAM code, LPARAM lParam) {
 }
 
 // The vertical bar is there while the history holds lines: its range is the
-// history's length, the bottom (the screen itself) its largest position.
+// history's length, the bottom (the screen itself) its largest position. A
+// window at its fitted size makes room for the bar as it comes and gives the
+// room back as it goes.
 void ShowViewState(LRESULT state) {
   int back = LOWORD(state), lines = HIWORD(state);
+  int lo, was;
+  GetScrollRange(shell.hwndMain, SB_VERT, &lo, &was);
+  BOOL refit = (was > lo) != (lines > 0) && MainWindowFitted();
   SetScrollRange(shell.hwndMain, SB_VERT, 0, lines, FALSE);
   SetScrollPos(shell.hwndMain, SB_VERT, lines - back, TRUE);
+  if (refit) FitMainWindow();
 }
 
 LRESULT View(WPARAM code, LPARAM amount) { return SendMessage(shell.hwndScreen, STM_VIEW, code, amount); }

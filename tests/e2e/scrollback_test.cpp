@@ -90,6 +90,11 @@ TEST_F(Scrollback, HistoryIsKeptAndReachedByWheelKeysAndScrollBar) {
       ASSERT_TRUE(PumpUntil([&] { return bar->isVisible(); })) << "the bar appears with the history";
       EXPECT_TRUE(PumpUntil([&] { return bar->maximum() == 37; })) << bar->maximum();
       EXPECT_EQ(bar->value(), 37) << "the bottom of the bar is the screen";
+      EXPECT_TRUE(PumpUntil([] {
+        int lo, hi;
+        GetScrollRange(shell.hwndMain, SB_HORZ, &lo, &hi);
+        return hi == 0 && shell.clientWidth >= shell.screen.rcView.cxScreen;
+      })) << "the fitted window makes room for the bar: every column stays in view";
 
       Wheel(1);  // three lines a notch
       ASSERT_TRUE(PumpUntil([&] { return ViewBack() == 3; })) << ViewBack();
