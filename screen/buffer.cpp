@@ -102,18 +102,6 @@ void OpColumns(SCREENINFO* s, LPARAM lParam) {
   InvalidateRect(s->hwndScreen, nullptr, TRUE);
 }
 
-namespace {
-
-// The character of a cell as text: a control code (which a host can put in a
-// cell, as ESC # 7 does with every code) copies as a space, so that a NUL
-// never ends the text early and no control code reaches another program.
-char TextOf(uint16_t cell) {
-  BYTE ch = static_cast<BYTE>(cell & 0xFF);
-  return ch < 32 || ch == 127 ? ' ' : static_cast<char>(ch);
-}
-
-}  // namespace
-
 // Each row of the view (the screen, or history lines while the view stands
 // back) as text without its trailing spaces, followed by CR LF. Rows beyond
 // the screen are not copied.

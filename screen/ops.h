@@ -13,6 +13,14 @@ const uint16_t* BlankRow();
 
 inline BYTE AttrByte(uint16_t cell) { return static_cast<BYTE>(cell >> 8); }
 
+// The character of a cell as text: a control code (which a host can put in a
+// cell, as ESC # 7 does with every code) copies as a space, so that a NUL
+// never ends the text early and no control code reaches another program.
+inline char TextOf(uint16_t cell) {
+  BYTE ch = static_cast<BYTE>(cell & 0xFF);
+  return ch < 32 || ch == 127 ? ' ' : static_cast<char>(ch);
+}
+
 // One sub-code of STM_COMMAND: the record and the message's lParam.
 using ScreenOp = void (*)(SCREENINFO* s, LPARAM lParam);
 

@@ -136,8 +136,8 @@ std::string SelectedText(const SCREENINFO* s) {
     const uint16_t* cells = LineCells(s, line);
     if (cells && SelectedSpan(s, line, &first, &last)) {
       int end = s->nCols;
-      while (end > 0 && (cells[end - 1] & 0xFF) == ' ') --end;
-      for (int c = first; c < std::min(last, end); ++c) text += static_cast<char>(cells[c] & 0xFF);
+      while (end > 0 && TextOf(cells[end - 1]) == ' ') --end;
+      for (int c = first; c < std::min(last, end); ++c) text += TextOf(cells[c]);
     }
     if (line < sel.endLine || sel.mode == SELECT_LINES) text += "\r\n";
   }

@@ -199,7 +199,7 @@ TEST_F(ProgramClipboard, CopyLineRangeCopiesTheHistoryInView) {
     const char* args[] = {"timeout", "5", "xclip", "-o", "-selection", "clipboard", nullptr};
     PumpFor(50);
     std::string got = Output(args);
-    EXPECT_TRUE(got == "row 8\r\nrow 9\r\n" || got == "row 8\nrow 9\n") << got;
+    EXPECT_EQ(got, "row 8\nrow 9\n");
   });
 }
 
