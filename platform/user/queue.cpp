@@ -1,6 +1,7 @@
 // The message queue: sent and posted messages, the order in which the queue
 // hands them out (posted, then WM_PAINT, then WM_TIMER), the idle wait, and
 // the modal loop of dialogs and message boxes.
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -46,6 +47,13 @@ std::map<DWORD, unsigned>& keyStates() {
 }
 
 bool isKeyMessage(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
+
+// What the keyboard and the mouse put in the queue (characters are made
+// from these, never queued by the devices themselves).
+bool isDeviceInput(UINT m) {
+  return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP ||
+         (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL);
+}
 
 bool matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
   if (filter && m.hwnd != filter) return false;
@@ -228,7 +236,12 @@ BOOL TranslateMessage(const MSG* msg) {
   keyChars().erase(it);
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
   UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  PostMessage(msg->hwnd, charMsg, static_cast<WPARAM>(ch & 0xFF), msg->lParam);
+  if (!fromHandle(msg->hwnd)) return FALSE;
+  // The character comes before any key or mouse event that followed its
+  // key: typed ahead, "a" then Up must reach the program in that order.
+  auto at = std::find_if(posted.begin(), posted.end(), [](const MSG& m) { return isDeviceInput(m.message); });
+  posted.insert(at, MSG{msg->hwnd, charMsg, static_cast<WPARAM>(ch & 0xFF), msg->lParam, ++serial, {0, 0}});
+  wakeIfWaiting();
   return TRUE;
 }
 

@@ -183,5 +183,25 @@ TEST_F(ProgramTest, BackspaceErasesAtALocalProgramsPrompt) {
   }
 }
 
+// Keys typed ahead, faster than the program takes them: a character and a
+// cursor key leave in the order they were typed.
+TEST_F(ProgramTest, KeysTypedAheadKeepTheirOrder) {
+  InChild([&] {
+    Pty host;
+    WriteProfile(Com1(host));
+    RunTarvek([&] {
+      plat::testing::SendText(shell.hwndMain, "a");
+      plat::testing::SendKey(shell.hwndMain, VK_UP);
+      plat::testing::SendText(shell.hwndMain, "bc");
+      plat::testing::SendKey(shell.hwndMain, VK_LEFT);
+      plat::testing::SendText(shell.hwndMain, "d");
+      const std::string want = "a\033[Abc\033[Dd";
+      EXPECT_TRUE(PumpUntil([&] { return host.received().size() >= want.size(); }, 2000));
+      EXPECT_EQ(host.received(), want);
+      Close();
+    });
+  });
+}
+
 }  // namespace
 }  // namespace e2e
