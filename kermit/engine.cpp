@@ -79,7 +79,7 @@ Result SendInit() {  // 2
     krm.pending = 'w';
     return kReturn;
   }
-  BYTE block[10];
+  BYTE block[KRM_MAXDATA + 1];
   int n = KrmMakeInit(block);
   if (KrmSendPacket('S', krm.seq, n, block) < 0) return Fail(KRMS_SENDINIT);
   // Whatever arrived before the Send-Init is stale. The transmit queue is
@@ -132,7 +132,7 @@ Result EotAcknowledged() {  // 8
 
 Result SendInitReceived() {  // 9
   KrmTakeInit(krmRx.data, krmRx.length);
-  BYTE block[10];
+  BYTE block[KRM_MAXDATA + 1];
   int n = KrmMakeInit(block);
   Acknowledge(block, n);
   krmLink.chkLen = krmLink.chkType;

@@ -101,13 +101,15 @@ void KrmReadSettings();
 
 // ---- Link values of the current transfer --------------------------------------------
 struct KRMLINK {
-  // Outbound: the packets this side sends (the peer's Send-Init replaces them).
+  // Outbound: the packets this side sends. The peer's Send-Init replaces
+  // them, but for the control prefix, which this side chooses and announces.
   BYTE sMark;
   INT16 sMaxl;
   INT16 timeout;  // seconds to wait for a packet
   INT16 sPadCount;
   BYTE sPadChar, sEol, sQuote, sQbin, sRept;
-  // Inbound: the packets this side receives, advertised in its Send-Init.
+  // Inbound: the packets this side receives, advertised in its Send-Init,
+  // but for the control prefix, which the peer announces in its own.
   BYTE rMark;
   INT16 rMaxl, rTime, rPadCount;
   BYTE rPadChar, rEol, rQuote, rQbin, rRept;
@@ -178,6 +180,7 @@ int KrmEncodeText(BYTE* field, const std::string& text);
 std::string KrmReceivedText();
 
 // ---- Send-Init (sendinit.cpp) ------------------------------------------------------------
+// This side's block (out has room for KRM_MAXDATA + 1 bytes); its length.
 int KrmMakeInit(BYTE* out);
 void KrmTakeInit(const BYTE* data, int length);
 // The link values from the settings, as at transfer start.

@@ -1,6 +1,15 @@
 // The Send-Init parameter block that both sides exchange at the start of a
-// transfer, and the link values it sets. Fields 1 to 6 of a block describe
-// the packets its sender wants to receive.
+// transfer, and the link values it sets.
+//
+// Each field of a block describes its sender: fields 1 to 5 the packets it
+// wants to receive (length, timeout, padding, end-of-line), field 6 (QCTL)
+// the control prefix it puts into the packets it sends, so that the other
+// side decodes with it. The block is a table of fields: what this side puts
+// at each position, how a peer's byte there becomes a link value, and what
+// holds when the peer's block stops before it. A field added to the table
+// is sent and taken with the others.
+#include <iterator>
+
 #include "kermit/krm.h"
 
 KRMLINK krmLink;
@@ -10,8 +19,9 @@ namespace {
 constexpr BYTE kOfferedQbin = '&';
 constexpr BYTE kOfferedRept = '~';
 
-void TakeQbin(BYTE c) {
-  KRMLINK& L = krmLink;
+BYTE ToChar(int v) { return static_cast<BYTE>(KrmToChar(v)); }
+
+void TakeQbin(KRMLINK& L, BYTE c) {
   L.sQbin = c;
   if (c == 'Y') {
     // "Yes, if you must": prefixing only when this side asked for it.
@@ -27,11 +37,57 @@ void TakeQbin(BYTE c) {
   }
 }
 
-void TakeRept(BYTE c) {
-  KRMLINK& L = krmLink;
+void TakeRept(KRMLINK& L, BYTE c) {
   L.reptOn = KrmIsPrefixChar(c);
   if (L.reptOn) L.sRept = L.rRept = c;
 }
+
+struct InitField {
+  BYTE (*make)(const KRMLINK& L);
+  void (*take)(KRMLINK& L, BYTE c);
+  // When the peer's block ends before this field; null: the value the
+  // transfer started with stays.
+  void (*absent)(KRMLINK& L);
+};
+
+// Positions 1, 2, ... of the block.
+const InitField kInitFields[] = {
+    // MAXL: the longest packet each side takes.
+    {[](const KRMLINK& L) { return ToChar(L.rMaxl); },
+     [](KRMLINK& L, BYTE c) { L.sMaxl = static_cast<INT16>(KrmInRange(KrmUnChar(c), 10, 94, 80)); }, nullptr},
+    // TIME: how long the other side is to wait for a packet.
+    {[](const KRMLINK& L) { return ToChar(L.rTime); },
+     [](KRMLINK& L, BYTE c) { L.timeout = static_cast<INT16>(KrmInRange(KrmUnChar(c), 2, 60, 5)); }, nullptr},
+    // NPAD, PADC: padding wanted before each packet.
+    {[](const KRMLINK& L) { return ToChar(L.rPadCount); },
+     [](KRMLINK& L, BYTE c) { L.sPadCount = static_cast<INT16>(KrmInRange(KrmUnChar(c), 0, 94, 0)); },
+     nullptr},
+    {[](const KRMLINK& L) { return static_cast<BYTE>(KrmCtl(L.rPadChar)); },
+     [](KRMLINK& L, BYTE c) { L.sPadChar = static_cast<BYTE>(KrmCtl(c)); }, nullptr},
+    // EOL: the byte wanted after each packet.
+    {[](const KRMLINK& L) { return ToChar(L.rEol); },
+     [](KRMLINK& L, BYTE c) { L.sEol = static_cast<BYTE>(KrmInRange(KrmUnChar(c), 1, 31, 13)); }, nullptr},
+    // QCTL: the control prefix of the sender's own packets. A peer that
+    // names none (or no valid one) is taken to use the one this side
+    // expects from its settings.
+    {[](const KRMLINK& L) { return L.sQuote; },
+     [](KRMLINK& L, BYTE c) {
+       if (KrmIsPrefixChar(c)) L.rQuote = c;
+     },
+     nullptr},
+    // QBIN: eighth-bit prefixing.
+    {[](const KRMLINK& L) { return L.rQbin; }, TakeQbin, nullptr},
+    // CHKT: the block check. A peer that names none checks with one
+    // character, whatever this side offered: taking ours would leave the
+    // two sides disagreeing.
+    {[](const KRMLINK& L) { return static_cast<BYTE>('0' + L.chkType); },
+     [](KRMLINK& L, BYTE c) { L.chkType = static_cast<INT16>(KrmInRange(c - '0', 1, 3, 1)); },
+     [](KRMLINK& L) { L.chkType = 1; }},
+    // REPT: repeat counts.
+    {[](const KRMLINK& L) { return L.rRept; }, TakeRept, nullptr},
+};
+
+constexpr int kInitLength = static_cast<int>(std::size(kInitFields));
 
 }  // namespace
 
@@ -64,32 +120,15 @@ void KrmResetLink(BOOL eightBitLine) {
 }
 
 int KrmMakeInit(BYTE* out) {
-  const KRMLINK& L = krmLink;
-  out[0] = static_cast<BYTE>(KrmToChar(L.rMaxl));
-  out[1] = static_cast<BYTE>(KrmToChar(L.rTime));
-  out[2] = static_cast<BYTE>(KrmToChar(L.rPadCount));
-  out[3] = static_cast<BYTE>(KrmCtl(L.rPadChar));
-  out[4] = static_cast<BYTE>(KrmToChar(L.rEol));
-  out[5] = L.rQuote;
-  out[6] = L.rQbin;
-  out[7] = static_cast<BYTE>('0' + L.chkType);
-  out[8] = L.rRept;
-  out[9] = 0;
-  return 9;
+  for (int i = 0; i < kInitLength; ++i) out[i] = kInitFields[i].make(krmLink);
+  out[kInitLength] = 0;
+  return kInitLength;
 }
 
 void KrmTakeInit(const BYTE* data, int length) {
-  KRMLINK& L = krmLink;
-  int n = length < 9 ? length : 9;
-  if (n >= 1) L.sMaxl = static_cast<INT16>(KrmInRange(KrmUnChar(data[0]), 10, 94, 80));
-  if (n >= 2) L.timeout = static_cast<INT16>(KrmInRange(KrmUnChar(data[1]), 2, 60, 5));
-  if (n >= 3) L.sPadCount = static_cast<INT16>(KrmInRange(KrmUnChar(data[2]), 0, 94, 0));
-  if (n >= 4) L.sPadChar = static_cast<BYTE>(KrmCtl(data[3]));
-  if (n >= 5) L.sEol = static_cast<BYTE>(KrmInRange(KrmUnChar(data[4]), 1, 31, 13));
-  if (n >= 6) L.sQuote = KrmIsPrefixChar(data[5]) ? data[5] : '#';
-  if (n >= 7) TakeQbin(data[6]);
-  // A peer that names no check type checks with one character, whatever
-  // this side offered: taking ours would leave the two sides disagreeing.
-  L.chkType = n >= 8 ? static_cast<INT16>(KrmInRange(data[7] - '0', 1, 3, 1)) : 1;
-  if (n >= 9) TakeRept(data[8]);
+  for (int i = 0; i < kInitLength; ++i) {
+    const InitField& f = kInitFields[i];
+    if (i < length) f.take(krmLink, data[i]);
+    else if (f.absent) f.absent(krmLink);
+  }
 }

@@ -139,7 +139,12 @@ void ApplyProtocol(HWND hDlg) {
 // ---- Packet parameters ----------------------------------------------------------------
 
 // One column of the dialog: its outbound list and, one number above, its
-// inbound list.
+// inbound list. The outbound values hold until the peer's Send-Init states
+// its own, but for the outbound quote char, which is ours: we announce it
+// and prefix what we send with it. The inbound values are what we ask of
+// the peer, but for the inbound quote char: the peer announces the prefix
+// of what it sends, and the setting is only what we take it to use when it
+// names none.
 struct Column {
   int outboundId;
   Field outbound, inbound;

@@ -27,18 +27,21 @@ std::vector<Sample> Batch() {
 class FromGkermit : public PeerProgramTest {
  protected:
   // gkermit sends `files`; Tarvek must store each under its own name.
-  void Receive(const std::vector<Sample>& files, const std::string& tarvek = "") {
+  void Receive(const std::vector<Sample>& files, const std::string& tarvek = "",
+               const std::string& kermit = "") {
     InChild([&] {
       std::string names;
       for (const Sample& f : files) {
         WriteFile("peer/" + f.name, f.bytes);
         names += " '" + f.name + "'";
       }
-      WriteProfile("gkermit -q -i -P -s" + names, "", tarvek);
+      WriteProfile("gkermit -q -i -P -s" + names, kermit, tarvek);
       RunTarvek([&] {
         Command(KRM_RECEIVE);
         EXPECT_EQ(TransferMessage(), "Transaction Done");
         EXPECT_EQ(krmLink.qbinOn, tarvek.find("Bytesize=7") != std::string::npos);
+        EXPECT_EQ(krmLink.sQuote, krmSettings.sQuote);
+        EXPECT_EQ(krmLink.rQuote, '#');  // the peer's
         Close();
       });
       for (const Sample& f : files) {
@@ -55,6 +58,12 @@ TEST_F(FromGkermit, AMegabyte) { Receive({{"big.bin", Random(1 << 20, 1)}}); }
 
 TEST_F(FromGkermit, SevenBitLineWithEighthBitPrefixes) {
   Receive({{"high.bin", AllBytes() + Runs()}}, "Bytesize=7\nParity=4\n");
+}
+
+// Our outbound control prefix '!' is announced and used; the peer announces
+// its own for what it sends, which overrides the inbound setting.
+TEST_F(FromGkermit, OurControlPrefixIsNotThePeers) {
+  Receive({{"binary.bin", AllBytes() + Runs()}, {"text.txt", Text()}}, "", "sQuote=33\nrQuote=33\n");
 }
 
 TEST_F(FromGkermit, ConvertedNamesAreStoredAsAnnounced) {
@@ -117,6 +126,8 @@ class ToGkermit : public PeerProgramTest {
         EXPECT_EQ(krmLink.chkLen, used);
         EXPECT_EQ(krm.totalRetries, 0);
         EXPECT_EQ(krmLink.qbinOn, tarvek.find("Bytesize=7") != std::string::npos);
+        EXPECT_EQ(krmLink.sQuote, krmSettings.sQuote);
+        EXPECT_EQ(krmLink.rQuote, '#');  // the peer's
         Close();
       });
       for (const Sample& f : files) {
@@ -131,6 +142,10 @@ TEST_F(ToGkermit, ABatchWithBlockCheck1) { Send(Batch(), 1, 1); }
 // This peer knows checks 1 and 3 only: it answers an offer of 2 with 1.
 TEST_F(ToGkermit, ABatchWithBlockCheck2) { Send(Batch(), 2, 1); }
 TEST_F(ToGkermit, ABatchWithBlockCheck3) { Send(Batch(), 3, 3); }
+
+TEST_F(ToGkermit, WithOurControlPrefix) {
+  Send({{"binary.bin", AllBytes() + Runs()}, {"text.txt", Text()}}, 3, 3, "sQuote=33\nrQuote=33\n");
+}
 
 TEST_F(ToGkermit, AMegabyte) { Send({{"big.bin", Random(1 << 20, 3)}}, 3, 3); }
 

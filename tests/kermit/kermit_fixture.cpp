@@ -58,26 +58,26 @@ std::string Frame(char type, int seq, const std::string& data, int check) {
   return "\x01" + covered + Check(covered, check) + "\r";
 }
 
-std::string Quote(const std::string& bytes) {
+std::string Quote(const std::string& bytes, char prefix) {
   std::string out;
   for (unsigned char b : bytes) {
     int low = b & 127;
     if (low < 32 || low == 127) {
-      out += '#';
+      out += prefix;
       out += static_cast<char>(b ^ 64);
     } else {
-      if (low == '#') out += '#';
+      if (low == prefix) out += prefix;
       out += static_cast<char>(b);
     }
   }
   return out;
 }
 
-std::string Unquote(const std::string& field) {
+std::string Unquote(const std::string& field, char prefix) {
   std::string out;
   for (size_t i = 0; i < field.size(); ++i) {
     unsigned char c = field[i];
-    if (c == '#' && i + 1 < field.size()) {
+    if (c == static_cast<unsigned char>(prefix) && i + 1 < field.size()) {
       c = field[++i];
       if ((c & 127) >= 63 && (c & 127) <= 95) c ^= 64;
     }

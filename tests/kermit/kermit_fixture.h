@@ -27,9 +27,9 @@ std::ostream& operator<<(std::ostream& o, const Packet& p);
 // The test's own wire code, written apart from the program's.
 std::string Check(const std::string& covered, int type);
 std::string Frame(char type, int seq, const std::string& data, int check = 1);
-// Control prefix '#' only (the peer offers no eighth-bit or repeat prefix).
-std::string Quote(const std::string& bytes);
-std::string Unquote(const std::string& field);
+// Control prefix only (the peer offers no eighth-bit or repeat prefix).
+std::string Quote(const std::string& bytes, char prefix = '#');
+std::string Unquote(const std::string& field, char prefix = '#');
 // A Send-Init block of a peer: MAXL 94, TIME 5, no padding, EOL CR, QCTL '#',
 // then `tail` (QBIN, CHKT, REPT ...).
 std::string PeerInit(const std::string& tail = "N1 ");

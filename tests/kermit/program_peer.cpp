@@ -118,7 +118,7 @@ std::string AllBytes() {
 
 std::string Runs() {
   std::string s;
-  const char kinds[] = {'\0', '#', '&', '~', ' ', '\x01', '\r', '\x7F', '\x80', '\xA3', '\xFE', '\xFF'};
+  const char kinds[] = {'\0', '#', '!', '&', '~', ' ', '\x01', '\r', '\x7F', '\x80', '\xA3', '\xFE', '\xFF'};
   for (int len : {2, 3, 93, 94, 95, 200, 1000})
     for (char k : kinds) s += std::string(static_cast<size_t>(len), k) + "|";
   return s;

@@ -70,6 +70,30 @@ TEST_F(ReceiveTest, AFileWithEveryCheckType) {
   }
 }
 
+// The peer announces '!' as the prefix of its packets and prefixes its
+// controls with it: the file gets the bytes; a '#' in the data is a plain
+// character. Our own answers carry the prefix we announce.
+TEST_F(ReceiveTest, DataIsDecodedWithTheControlPrefixThePeerAnnounces) {
+  Init("sQuote=38\n");  // '&'
+  std::string bytes = std::string("ctl\x01\x1f\x7f\r\n # ! & \x81\xff") + "end";
+  Command(KRM_RECEIVE);
+  Peer('S', 0, "~% @-!N1 ");
+  Packet init = SentOne();
+  EXPECT_EQ(init.data, "p% @-&Y1~");
+  Peer('F', 1, Quote("a&b.bin", '!'));
+  EXPECT_EQ(SentOne().data, "a&&b.bin");  // the stored name, in our prefix
+  std::string field = Quote(bytes, '!');
+  EXPECT_EQ(field, std::string("ctl!A!_!?!M!J # !! & !\xc1!\xbf") + "end");
+  Peer('D', 2, field);
+  EXPECT_EQ(SentOne().type, 'Y');
+  Peer('Z', 3);
+  SentOne();
+  Peer('B', 4);
+  SentOne();
+  EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  EXPECT_EQ(ReadFile("a&b.bin"), bytes);
+}
+
 TEST_F(ReceiveTest, TakenNameIsNumberedAndReportedInTheAcknowledgement) {
   Init();
   WriteFile("REPORT.TXT", "mine");

@@ -91,6 +91,28 @@ TEST_F(SendTest, EveryCheckTypeAfterTheSendInit) {
   }
 }
 
+// Our Send-Init announces the outbound prefix and our data is prefixed with
+// it, whatever prefix the peer announces for its own packets; the peer's
+// answers are decoded with the peer's.
+TEST_F(SendTest, DataCarriesTheControlPrefixWeAnnounce) {
+  Init("sQuote=33\n");  // '!'
+  std::string bytes = std::string("ctl\x01\x1f\x7f\r\n # ! \x81\xff") + "end";
+  WriteFile("p.bin", bytes);
+  KrmSetSendList({"p.bin"});
+  Command(KRM_SEND);
+  Packet s = SentOne();
+  EXPECT_EQ(s.data.substr(0, 6), "p% @-!");
+  Peer('Y', 0, "~% @-~N1 ");  // the peer prefixes with '~'
+  Packet f = SentOne();
+  EXPECT_EQ(f.data, "p.bin");
+  Peer('Y', f.seq, "~p.bin~M");  // the name it stores under, "p.bin\r"
+  Packet d = SentOne();
+  EXPECT_EQ(d.data, std::string("ctl!A!_!?!M!J # !! !\xc1!\xbf") + "end");
+  EXPECT_EQ(Unquote(d.data, '!'), bytes);
+  Peer('Y', d.seq);
+  EXPECT_EQ(SentOne().type, 'Z');
+}
+
 TEST_F(SendTest, RepeatAndEighthBitPrefixesOnASevenBitLine) {
   Init("", 7);
   std::string data = std::string(300, '\xE9') + "\x81\x01~&#";

@@ -129,7 +129,39 @@ TEST(SendInit, FieldsOneToSixTakeTheirRangesAndFallBacks) {
     EXPECT_EQ(krmLink.sPadCount, c.npad);
     EXPECT_EQ(krmLink.sPadChar, c.padc);
     EXPECT_EQ(krmLink.sEol, c.eol);
-    EXPECT_EQ(krmLink.sQuote, c.qctl);
+    EXPECT_EQ(krmLink.rQuote, c.qctl);  // the peer's QCTL is the prefix of what it sends
+    EXPECT_EQ(krmLink.sQuote, '#');     // ours stays ours
+  }
+}
+
+// QCTL names the prefix its sender uses: this side announces the outbound
+// prefix and decodes with the peer's. A peer that names none (or no valid
+// one) is taken to use the inbound prefix of the settings.
+TEST(SendInit, ControlPrefixesAnnouncedAndTaken) {
+  struct {
+    BYTE sQuote, rQuote;
+    std::string peerBlock;
+    int announced, inbound;
+  } cases[] = {
+      {'!', '#', PeerInit(), '!', '#'},
+      {'#', '#', "~% @-!N1 ", '#', '!'},
+      {'`', '~', "~% @-`", '`', '`'},
+      {'#', '!', "~% @-", '#', '!'},   // the peer's block stops before QCTL
+      {'#', '!', "~% @- N1", '#', '!'},  // a blank: no preference
+      {'#', '#', "~% @-?", '#', '#'},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.peerBlock);
+    DefaultLink();
+    krmSettings.sQuote = c.sQuote;
+    krmSettings.rQuote = c.rQuote;
+    KrmResetLink(TRUE);
+    KrmTakeInit(B(c.peerBlock), static_cast<int>(c.peerBlock.size()));
+    BYTE block[KRM_MAXDATA + 1];
+    KrmMakeInit(block);
+    EXPECT_EQ(block[5], c.announced);
+    EXPECT_EQ(krmLink.sQuote, c.sQuote);
+    EXPECT_EQ(krmLink.rQuote, c.inbound);
   }
 }
 
@@ -177,7 +209,7 @@ TEST(SendInit, ShortBlockLeavesTheStartValues) {
   EXPECT_EQ(krmLink.sMaxl, 50);
   EXPECT_EQ(krmLink.timeout, 7);
   EXPECT_EQ(krmLink.sEol, 13);
-  EXPECT_EQ(krmLink.sQuote, '#');
+  EXPECT_EQ(krmLink.rQuote, '#');
 }
 
 TEST(SendInit, TheReplyEchoesWhatWasTaken) {
