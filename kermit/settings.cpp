@@ -18,7 +18,7 @@ namespace {
 // How a profile value (a signed 16-bit number) becomes a setting.
 enum ReadRule {
   kAny,          // any value; 0 = off
-  kBlockCheck,   // 1..3, else 1
+  kBlockCheck,   // 1..3, else 3
   kSendDelay,    // above 60 (or below 0) gives 0
   kRetryLimit,   // 1..63, else 10
   kMark,         // low 8 bits; 32 or more gives 1
@@ -48,7 +48,10 @@ const SettingKey kKeys[] = {
     {10121, 1, kAny, &s.bell, nullptr},
     {10119, 1, kAny, &s.verbose, nullptr},
     {10120, 1, kAny, &s.discard, nullptr},
-    {10122, 1, kBlockCheck, &s.blockCheck, nullptr},
+    // The 3-byte CRC unless the profile asks for less: a line noise that
+    // the one-character check lets through is a damaged file called done.
+    // A peer that takes only 1 makes it 1 in the Send-Init exchange.
+    {10122, 3, kBlockCheck, &s.blockCheck, nullptr},
     {10124, 10, kRetryLimit, &s.retryLimit, nullptr},
     {10123, 0, kSendDelay, &s.sendDelay, nullptr},
     {10125, 1, kMark, nullptr, &s.sMark},
@@ -71,7 +74,7 @@ int Apply(ReadRule rule, INT16 v) {
   int low = v & 0xFF;
   switch (rule) {
     case kAny: return v;
-    case kBlockCheck: return KrmInRange(v, 1, 3, 1);
+    case kBlockCheck: return KrmInRange(v, 1, 3, 3);
     case kSendDelay: return KrmInRange(v, 0, 60, 0);
     case kRetryLimit: return KrmInRange(v, 1, 63, 10);
     case kMark: return low < 32 ? low : 1;

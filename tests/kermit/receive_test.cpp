@@ -94,6 +94,30 @@ TEST_F(ReceiveTest, DataIsDecodedWithTheControlPrefixThePeerAnnounces) {
   EXPECT_EQ(ReadFile("a&b.bin"), bytes);
 }
 
+// A sender that names the 1-character check, or none, is answered with 1
+// and checked with 1, whatever we would have offered.
+TEST_F(ReceiveTest, APeerThatTakesOnlyOneCheckGetsOne) {
+  for (std::string init : {PeerInit("N1 "), std::string("~% @-#"), std::string("~% @")}) {
+    SCOPED_TRACE(init);
+    Init();
+    boxes_.clear();
+    EXPECT_EQ(krmSettings.blockCheck, 3);
+    Command(KRM_RECEIVE);
+    Peer('S', 0, init);
+    EXPECT_EQ(SentOne().data.substr(7, 1), "1");
+    Peer('F', 1, "one.txt");
+    EXPECT_EQ(SentOne(1).data, "one.txt");
+    Peer('D', 2, "x");
+    Peer('Z', 3);
+    Peer('B', 4);
+    EXPECT_EQ(Sent(1, 3).size(), 3u);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Transaction Done"});
+    EXPECT_EQ(ReadFile("one.txt"), "x");
+    std::remove("one.txt");
+    Detach();
+  }
+}
+
 TEST_F(ReceiveTest, TakenNameIsNumberedAndReportedInTheAcknowledgement) {
   Init();
   WriteFile("REPORT.TXT", "mine");

@@ -113,6 +113,30 @@ TEST_F(SendTest, DataCarriesTheControlPrefixWeAnnounce) {
   EXPECT_EQ(SentOne().type, 'Z');
 }
 
+// Without a BlockCheck in the profile we offer the 3-byte CRC; a peer that
+// answers with 1, or with a block that stops before the check type (a boot
+// loader's), gets the 1-character check, and one that takes 3 gets 3.
+TEST_F(SendTest, TheCrcIsOfferedAndAPeerThatTakesOnlyOneGetsOne) {
+  struct {
+    std::string answer;
+    int check;
+  } cases[] = {{PeerInit("N1 "), 1}, {"~% @-", 1}, {"~% @-#N", 1}, {PeerInit("N3 "), 3}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Init();
+    boxes_.clear();
+    WriteFile("k.txt", "checked\r\n");
+    KrmSetSendList({"k.txt"});
+    Command(KRM_SEND);
+    Packet s = SentOne();
+    EXPECT_EQ(s.data.substr(7, 1), "3");
+    Peer('Y', 0, c.answer);
+    EXPECT_EQ(TakeFile(SentOne(c.check), c.check), "checked\r\n");
+    EndWithB(c.check);
+    Detach();
+  }
+}
+
 TEST_F(SendTest, RepeatAndEighthBitPrefixesOnASevenBitLine) {
   Init("", 7);
   std::string data = std::string(300, '\xE9') + "\x81\x01~&#";
@@ -120,7 +144,7 @@ TEST_F(SendTest, RepeatAndEighthBitPrefixesOnASevenBitLine) {
   KrmSetSendList({"r.bin"});
   Command(KRM_SEND);
   Packet s = SentOne();
-  EXPECT_EQ(s.data.substr(6), "&1~");
+  EXPECT_EQ(s.data.substr(6), "&3~");
   Peer('Y', 0, PeerInit("Y1~"));
   Packet f = SentOne();
   Peer('Y', f.seq, "");

@@ -23,7 +23,7 @@ TEST_F(SettingsTest, EmptySectionGivesTheDefaults) {
   EXPECT_EQ(s.bell, 1);
   EXPECT_EQ(s.verbose, 1);
   EXPECT_EQ(s.discard, 1);
-  EXPECT_EQ(s.blockCheck, 1);
+  EXPECT_EQ(s.blockCheck, 3);
   EXPECT_EQ(s.retryLimit, 10);
   EXPECT_EQ(s.sendDelay, 0);
   EXPECT_EQ(s.sMark, 1);
@@ -54,7 +54,9 @@ TEST_F(SettingsTest, ReadRules) {
       {"RetryLimit=0", [] { return krmSettings.retryLimit; }, 10},
       {"RetryLimit=64", [] { return krmSettings.retryLimit; }, 10},
       {"RetryLimit=63", [] { return krmSettings.retryLimit; }, 63},
-      {"BlockCheck=4", [] { return krmSettings.blockCheck; }, 1},
+      {"BlockCheck=4", [] { return krmSettings.blockCheck; }, 3},
+      {"BlockCheck=1", [] { return krmSettings.blockCheck; }, 1},
+      {"BlockCheck=2", [] { return krmSettings.blockCheck; }, 2},
       {"BlockCheck=3", [] { return krmSettings.blockCheck; }, 3},
       {"SendDelay=60", [] { return krmSettings.sendDelay; }, 60},
       {"SendDelay=61", [] { return krmSettings.sendDelay; }, 0},
