@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kermit/krm.h"
+#include "plat/comm.h"
 #include "plat/user.h"
 #include "shell/shell.h"
 
@@ -245,6 +246,20 @@ BYTE Acknowledged(BYTE c) {
   return c;
 }
 
+// The line went away for good (a host that ended, a connection closed; not
+// a device the driver waits for to come back) and everything it brought
+// has been read: no packet can come any more, and waiting for timeouts
+// would only put off the end.
+bool NothingMoreCanCome() {
+  if (!shell.portLost || !krmShell.rxCursor || krmShell.rxCursor->count > 0) return false;
+  if (!krmShell.commId || *krmShell.commId < 0) return true;
+  char device[256];
+  if (GetCommWaitingDevice(*krmShell.commId, device, sizeof device) > 0) return false;
+  COMSTAT stat{};
+  GetCommError(*krmShell.commId, &stat);
+  return stat.cbInQue == 0;
+}
+
 }  // namespace
 
 BYTE KrmNextEvent() {
@@ -255,6 +270,10 @@ BYTE KrmNextEvent() {
   }
   for (;;) {
     BYTE c = KrmReadPacket();
+    if (c == '$' && NothingMoreCanCome()) {
+      KrmOwnError(KRMS_LINEGONE);  // nobody is left to tell
+      return 'E';
+    }
     // An error packet counts whatever its number.
     if (c == '$' || c == 'E') return c;
     bool retry = c == 'N' || c == 'Q' || c == 'T';
@@ -279,7 +298,7 @@ BYTE KrmNextEvent() {
       if (c == 'T') krm.echoes = 0;
     }
     if (krm.retries >= krmSettings.retryLimit) {
-      KrmOwnError(KRMS_RETRIES);
+      KrmGiveUp(KRMS_RETRIES);
       return 'E';
     }
     // A NAK for the next packet says that the current one arrived; but the

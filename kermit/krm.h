@@ -65,6 +65,7 @@ constexpr int KrmInRange(int v, int lo, int hi, int fallback) { return v >= lo &
 #define KRMS_SENDDATA 10111
 #define KRMS_SENDEOF 10112
 #define KRMS_SENDEOT 10113
+#define KRMS_LINEGONE 10140
 #define KRMS_SECTION 10116  // "Kermit": the profile section, the icon, the boxes' caption
 
 // Fields of the transfer-status box.
@@ -270,6 +271,8 @@ void KrmAdvance();
 void KrmOwnError(int statusId);
 // Sends an error packet with the text of `statusId` (current sequence).
 void KrmSendError(int statusId);
+// Both: the peer is told, and the transfer ends with the text.
+void KrmGiveUp(int statusId);
 void KRMDOTIMEOUT(HWND hwnd, UINT message, UINT id, DWORD time);
 
 // The names to send, set before the Send... command runs (by the send-file

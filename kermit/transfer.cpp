@@ -149,6 +149,14 @@ void KrmOwnError(int statusId) {
   krmRx.state = 7;
 }
 
+// The peer is told why (it would otherwise go on retrying for minutes; it
+// may ignore the packet, which costs one packet), and the transfer ends at
+// the next pass with the same text.
+void KrmGiveUp(int statusId) {
+  KrmSendError(statusId);
+  KrmOwnError(statusId);
+}
+
 void KRMDOTIMEOUT(HWND hwnd, UINT, UINT id, DWORD) {
   if (id == IDT_KRMPACKET) {
     if (krmSettings.bell) MessageBeep(0);
@@ -178,7 +186,7 @@ BOOL KrmCommand(HWND hwnd, WORD command) {
       if (KrmChooseSendFiles(hwnd) > 0) StartCommand(KRM_SEND, 's');
       break;
     case KRM_CANCEL_ABRUPTLY:
-      if (busy) KrmOwnError(KRMS_CANCELLED);
+      if (busy) KrmGiveUp(KRMS_CANCELLED);
       break;
     case KRM_CANCEL_FILE:
       if (busy) krm.cancel = 1;
@@ -187,9 +195,7 @@ BOOL KrmCommand(HWND hwnd, WORD command) {
       if (busy) krm.cancel = 2;
       break;
     case KRM_CANCEL_NICELY:
-      if (!busy) break;
-      KrmSendError(KRMS_CANCELLED);
-      KrmOwnError(KRMS_CANCELLED);
+      if (busy) KrmGiveUp(KRMS_CANCELLED);
       break;
     case KRM_SET_PROTOCOL:
       if (!busy) KrmProtocolDialog(hwnd);

@@ -155,6 +155,10 @@ TEST_F(ReceiveTest, TimeoutsNakUntilTheRetryLimit) {
   EXPECT_TRUE(KrmTransferActive());
   KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
   Feed("");
+  Packet e = SentOne();  // the peer is told why
+  EXPECT_EQ(e.type, 'E');
+  EXPECT_EQ(e.seq, 0);
+  EXPECT_EQ(e.data, "Retry Limit Exceeded");
   ExpectSilence();
   EXPECT_FALSE(KrmTransferActive());
   ASSERT_EQ(boxes_.size(), 1u);
@@ -359,10 +363,15 @@ TEST_F(ReceiveTest, CancelNicelyTellsThePeerAtOnce) {
   EXPECT_FALSE(FileExists("cn.txt"));
 }
 
-TEST_F(ReceiveTest, CancelAbruptlySendsNothing) {
+TEST_F(ReceiveTest, CancelAbruptlyTellsThePeerAndEndsAtTheNextPass) {
   Init();
   Announce("ca.txt");
   Command(KRM_CANCEL_ABRUPTLY);
+  Packet e = SentOne();
+  EXPECT_EQ(e.type, 'E');
+  EXPECT_EQ(e.seq, 2);
+  EXPECT_EQ(e.data, "Transaction Cancelled");
+  EXPECT_TRUE(boxes_.empty());
   // A timeout before the next pass does not lose the cancel.
   KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
   Feed(Frame('D', 2, "late"));

@@ -196,6 +196,10 @@ TEST_F(SendTest, RetryLimitOneRetransmitsOnceThenEnds) {
   EXPECT_EQ(again.seq, f.seq);
   EXPECT_EQ(again.data, f.data);
   Peer('N', f.seq);
+  Packet e = SentOne();
+  EXPECT_EQ(e.type, 'E');
+  EXPECT_EQ(e.seq, f.seq);
+  EXPECT_EQ(e.data, "Retry Limit Exceeded");
   ExpectSilence();
   EXPECT_FALSE(KrmTransferActive());
   ASSERT_EQ(boxes_.size(), 1u);
@@ -406,26 +410,26 @@ TEST_F(SendTest, CancelBatchBeforeTheFirstHeaderFailsTheOpen) {
   EXPECT_EQ(e.data, "Cannot Open File To Send");
 }
 
+// Both tell the peer at once, and end at the next pass.
 TEST_F(SendTest, CancelNicelyAndAbruptly) {
   Init();
   WriteFile("n.txt", "x");
-  BeginSend({"n.txt"});
-  Command(KRM_CANCEL_NICELY);
-  Packet e = SentOne();
-  EXPECT_EQ(e.type, 'E');
-  EXPECT_EQ(e.data, "Transaction Cancelled");
-  Feed("");
-  EXPECT_FALSE(KrmTransferActive());
-  EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Transaction Cancelled"});
-
-  boxes_.clear();
-  BeginSend({"n.txt"});
-  Command(KRM_CANCEL_ABRUPTLY);
-  Feed("");
-  ExpectSilence();
-  EXPECT_FALSE(KrmTransferActive());
-  EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Transaction Cancelled"});
-  EXPECT_EQ(ReadFile("n.txt"), "x");
+  for (int command : {KRM_CANCEL_NICELY, KRM_CANCEL_ABRUPTLY}) {
+    SCOPED_TRACE(command);
+    boxes_.clear();
+    Packet f = BeginSend({"n.txt"});
+    Command(command);
+    Packet e = SentOne();
+    EXPECT_EQ(e.type, 'E');
+    EXPECT_EQ(e.seq, f.seq);
+    EXPECT_EQ(e.data, "Transaction Cancelled");
+    EXPECT_TRUE(KrmTransferActive());
+    Feed("");
+    ExpectSilence();
+    EXPECT_FALSE(KrmTransferActive());
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Transaction Cancelled"});
+    EXPECT_EQ(ReadFile("n.txt"), "x");
+  }
 }
 
 TEST_F(SendTest, ACompressibleFileFillsPacketsToAboutHalf) {

@@ -162,7 +162,7 @@ TEST_F(SendWindows, CancelThroughTheCancelDialog) {
       {"YES by default: Cancel File", 0, true, "Transaction Done", false, true, false},
       {"Cancel Batch", IDC_KRMCANCEL_BATCH, true, "Transaction Done", false, false, false},
       {"Cancel Nicely", IDC_KRMCANCEL_NICELY, true, "Transaction Cancelled", false, false, true},
-      {"Cancel Abruptly", IDC_KRMCANCEL_ABRUPTLY, true, "Transaction Cancelled", false, false, false},
+      {"Cancel Abruptly", IDC_KRMCANCEL_ABRUPTLY, true, "Transaction Cancelled", false, false, true},
   };
   const std::string first = Random(400000, 11), second = krmtest::Text();
   for (const Case& c : cases) {
