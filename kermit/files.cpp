@@ -188,15 +188,24 @@ int KrmFlushData() { return krmFile.handle > 0 ? FlushWritten() : 1; }
 
 // ---- Both ------------------------------------------------------------------------------
 
+// A received file that did not arrive whole is deleted with Discard on and
+// kept with it off; a sent file is never deleted.
 int KrmCloseFile(BOOL discard) {
   if (krmFile.handle == 0) return 1;
   if (krmFile.handle < 0) return 0;
-  // A sent file is never deleted.
-  BOOL remove = discard && krmSettings.discard && krm.command == KRM_RECEIVE;
+  BOOL receiving = krm.command == KRM_RECEIVE;
+  BOOL remove = discard && krmSettings.discard && receiving;
   BOOL written = remove || FlushWritten();
   behind.used = 0;
   if (_lclose(krmFile.handle) == HFILE_ERROR) written = FALSE;
   krmFile.handle = 0;
-  if (remove) DeleteFileByPath(krmFile.fullPath);
+  if (!receiving) return written;
+  BOOL whole = !discard && written;
+  if (remove || (!whole && krmSettings.discard)) {
+    KrmDropReceived();
+  } else {
+    if (!KrmStoreReceived(whole, krmFile.fullPath, sizeof krmFile.fullPath)) written = FALSE;
+    KrmSetStatusText(KRMF_SAVEDAS, WithoutDirectory(krmFile.fullPath).c_str());
+  }
   return written;
 }

@@ -9,7 +9,8 @@
 //   encode.cpp     data fields: KrmEncode, KrmDecode
 //   sendinit.cpp   the Send-Init block: KrmMakeInit, KrmTakeInit
 //   packet.cpp     KrmSendPacket, KrmResend, KrmReadPacket
-//   localname.cpp  the 8.3 name of a received file and its safe creation
+//   localname.cpp  the name of a received file
+//   received.cpp   a received file written safely: a temporary file, then its name
 //   files.cpp      the file of the transfer, sending and receiving
 //   table.cpp      the state table, as data
 //   engine.cpp     the event source, the engine pass and its 16 actions
@@ -222,14 +223,22 @@ int KrmFlushData();
 // Closes the file (flushing it first, unless it is deleted); 0 on failure.
 int KrmCloseFile(BOOL discard);
 
-// The local 8.3 name for an announced name (no numbering); "" when none.
+// The local name for an announced name (no numbering); "" when none.
 std::string KrmLocalName(const std::string& announced);
-// The k-th numbered form of an 8.3 name: FOO.TXT, 1 -> FOO00001.TXT.
+// The k-th numbered form of a name: FOO.TXT, 1 -> FOO00001.TXT.
 std::string KrmNumberedName(const std::string& name, unsigned k);
-// Creates the received file in the current directory under the local name
-// of `announced` (numbered under Filewarn when taken). The handle, or -1;
-// `fullPath` receives the created file's path.
+// Creates the received file of `announced` in the current directory under a
+// temporary name, and chooses the name it is to get: the local name
+// (numbered under Filewarn when taken). The handle, or -1; `fullPath`
+// receives the path of the name chosen.
 int KrmCreateReceived(const std::string& announced, BOOL filewarn, char* fullPath, int size);
+// After the handle is closed: a file that arrived `whole` takes the name
+// chosen (without Filewarn over a file of that name); one that did not is
+// kept under it only when it is free, else numbered. `fullPath` receives
+// where it is. FALSE when it could take no name (it stays where it is).
+BOOL KrmStoreReceived(BOOL whole, char* fullPath, int size);
+// After the handle is closed: the file is deleted.
+void KrmDropReceived();
 
 // ---- Engine (table.cpp, engine.cpp, transfer.cpp) ----------------------------------------
 struct KRMENGINE {

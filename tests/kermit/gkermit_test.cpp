@@ -33,7 +33,7 @@ class FromGkermit : public PeerProgramTest {
       std::string names;
       for (const Sample& f : files) {
         WriteFile("peer/" + f.name, f.bytes);
-        names += " '" + f.name + "'";
+        names += " \"" + f.name + "\"";
       }
       WriteProfile("gkermit -q -i -P -s" + names, kermit, tarvek);
       RunTarvek([&] {
@@ -48,6 +48,7 @@ class FromGkermit : public PeerProgramTest {
         ASSERT_TRUE(Exists(f.name)) << f.name;
         EXPECT_TRUE(ReadFile(f.name) == f.bytes) << f.name << " differs";
       }
+      EXPECT_TRUE(TemporaryFiles().empty());
     });
   }
 };
@@ -64,6 +65,10 @@ TEST_F(FromGkermit, SevenBitLineWithEighthBitPrefixes) {
 // its own for what it sends, which overrides the inbound setting.
 TEST_F(FromGkermit, OurControlPrefixIsNotThePeers) {
   Receive({{"binary.bin", AllBytes() + Runs()}, {"text.txt", Text()}}, "", "sQuote=33\nrQuote=33\n");
+}
+
+TEST_F(FromGkermit, NamesAreKeptWhole) {
+  Receive({{"my file name.bin", Random(5000, 7)}, {"archive.tar.gz", Text()}});
 }
 
 TEST_F(FromGkermit, ConvertedNamesAreStoredAsAnnounced) {
@@ -100,6 +105,7 @@ TEST_F(FromGkermit, CancelFileAndCancelBatchDiscardThePartialFile) {
       });
       EXPECT_FALSE(Exists("first.bin"));
       EXPECT_FALSE(Exists("second.txt"));
+      EXPECT_TRUE(TemporaryFiles().empty());
     });
   }
 }

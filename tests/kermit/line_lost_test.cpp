@@ -55,6 +55,7 @@ TEST_F(LineLost, AHostThatEndsEndsTheTransferAtOnce) {
       EXPECT_LT(took, kAtOnce);
       if (command == KRM_RECEIVE) {
         EXPECT_FALSE(Exists("big.bin"));  // discarded
+        EXPECT_TRUE(TemporaryFiles().empty());
       }
     });
   }

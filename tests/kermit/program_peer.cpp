@@ -139,4 +139,11 @@ std::string Random(size_t size, unsigned seed) {
   return s;
 }
 
+std::vector<std::string> PeerProgramTest::TemporaryFiles() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind(".tarvek-", 0) == 0) names.push_back(e.path().filename().string());
+  return names;
+}
+
 }  // namespace krmtest

@@ -47,6 +47,8 @@ class PeerProgramTest : public ::testing::Test {
   static void WriteFile(const std::string& path, const std::string& bytes);
   static std::string ReadFile(const std::string& path);
   static bool Exists(const std::string& path);
+  // Temporary files of received files left in the current directory.
+  static std::vector<std::string> TemporaryFiles();
 
   std::vector<std::string> kermitBoxes_;  // texts of the boxes captioned "Kermit"
   std::string dir_;

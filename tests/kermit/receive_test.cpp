@@ -122,8 +122,36 @@ TEST_F(ReceiveTest, TakenNameIsNumberedAndReportedInTheAcknowledgement) {
   Init();
   WriteFile("REPORT.TXT", "mine");
   EXPECT_EQ(Announce("C:\\OUT\\REPORT.TXT").data, "REPORT01.TXT");
+  Peer('D', 2, "theirs");
+  Peer('Z', 3);
+  EXPECT_EQ(Sent(1, 2).size(), 2u);
   EXPECT_EQ(ReadFile("REPORT.TXT"), "mine");
-  EXPECT_TRUE(FileExists("REPORT01.TXT"));
+  EXPECT_EQ(ReadFile("REPORT01.TXT"), "theirs");
+}
+
+// Without Filewarn a file that arrives whole replaces the one of its name;
+// one that fails (Discard off) is kept beside it, never over it.
+TEST_F(ReceiveTest, OnlyAWholeFileReplacesAnExistingOne) {
+  for (bool whole : {false, true}) {
+    SCOPED_TRACE(whole);
+    Init("Filewarn=0\nDiscard=0\n");
+    WriteFile("keep.txt", "mine");
+    Announce("keep.txt");
+    Peer('D', 2, "theirs");
+    SentOne();
+    EXPECT_EQ(ReadFile("keep.txt"), "mine");  // still while it arrives
+    if (whole) {
+      Peer('Z', 3);
+      EXPECT_EQ(SentOne().type, 'Y');
+      EXPECT_EQ(ReadFile("keep.txt"), "theirs");
+    } else {
+      Peer('E', 3, "Disk full");
+      EXPECT_EQ(ReadFile("keep.txt"), "mine");
+      EXPECT_EQ(ReadFile("keep0001.txt"), "theirs");
+    }
+    Detach();
+    std::remove("keep.txt");
+  }
 }
 
 TEST_F(ReceiveTest, ADuplicateDataPacketIsAnsweredAgainAndNotWrittenTwice) {
@@ -231,7 +259,7 @@ TEST_F(ReceiveTest, PeerErrorWithAnyNumberEndsWithItsTextAndDiscards) {
   Announce("part.txt");
   Peer('D', 2, "partial");
   SentOne();
-  ASSERT_TRUE(FileExists("part.txt"));
+  EXPECT_FALSE(FileExists("part.txt"));  // not under its name until it is whole
   // A bad check on the error packet only makes it a retry.
   std::string bad = Frame('E', 40, "Disk full");
   bad[6] ^= 1;

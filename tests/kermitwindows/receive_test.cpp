@@ -51,7 +51,7 @@ TEST_F(ReceiveWindows, ABatchWithAndWithoutTheStatusBox) {
         EXPECT_EQ(end->view.box, verbose);
         if (verbose) {
           EXPECT_EQ(end->view.file, "averylongname.text");
-          EXPECT_EQ(end->view.savedAs, "averylon.tex");
+          EXPECT_EQ(end->view.savedAs, "averylongname.text");
           EXPECT_EQ(end->view.bytes, std::to_string(second.size()));
           EXPECT_EQ(end->view.packets, std::to_string(krm.packetCount));
           EXPECT_EQ(end->view.retries, std::to_string(krm.totalRetries));
@@ -65,7 +65,7 @@ TEST_F(ReceiveWindows, ABatchWithAndWithoutTheStatusBox) {
         Close();
       });
       EXPECT_TRUE(ReadFile("first.bin") == first);
-      EXPECT_TRUE(ReadFile("averylon.tex") == second);
+      EXPECT_TRUE(ReadFile("averylongname.text") == second);
     });
   }
 }
