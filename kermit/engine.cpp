@@ -77,6 +77,8 @@ Result StartSend() {  // 1
 
 Result SendInit() {  // 2
   if (krm.sendDelayPending) {
+    // A cancel made meanwhile is read at once, not after the delay.
+    if (krmRx.state == 7) return kContinue;
     krm.pending = 'w';
     return kReturn;
   }
@@ -246,6 +248,8 @@ BYTE Acknowledged(BYTE c) {
   return c;
 }
 
+constexpr BYTE kForeignType = 128;  // outside the table's columns: unrecognised
+
 // The line went away for good (a host that ended, a connection closed; not
 // a device the driver waits for to come back) and everything it brought
 // has been read: no packet can come any more, and waiting for timeouts
@@ -270,6 +274,10 @@ BYTE KrmNextEvent() {
   }
   for (;;) {
     BYTE c = KrmReadPacket();
+    // The internal events share the table's columns with packet types: a
+    // packet of such a type is a type the table does not know, never the
+    // event (which would start a transfer over the one running).
+    if (c == 's' || c == 'v' || c == 'w') c = kForeignType;
     if (c == '$' && NothingMoreCanCome()) {
       KrmOwnError(KRMS_LINEGONE);  // nobody is left to tell
       return 'E';

@@ -160,6 +160,9 @@ struct KRMSHELL {
   INT16* commId;
   INT16 passCount;  // rxCursor->count when the engine pass began
   HMENU hMenu;      // the Kermit popup
+  // Where packets go when set (a harness that plays the line, such as a
+  // fuzzer); null: the port. Returns the bytes taken or a negative error.
+  int (*lineWrite)(const BYTE* bytes, int count);
 };
 extern KRMSHELL krmShell;
 

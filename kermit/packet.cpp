@@ -209,6 +209,7 @@ void KrmPassOverLateEol() {
 }
 
 int KrmLineWrite(const BYTE* bytes, int count) {
+  if (krmShell.lineWrite) return krmShell.lineWrite(bytes, count);
   if (!krmShell.commId || *krmShell.commId < 0) return -1;
   return WriteComm(*krmShell.commId, bytes, count);
 }

@@ -275,7 +275,7 @@ TEST_F(ReceiveTest, PeerErrorWithAnyNumberEndsWithItsTextAndDiscards) {
 }
 
 TEST_F(ReceiveTest, UnrecognizedTypesFailWithAnErrorPacket) {
-  for (int type : {int{'X'}, int{'D'}, 200}) {
+  for (int type : {int{'X'}, int{'D'}, 200, int{'s'}, int{'v'}, int{'w'}}) {
     SCOPED_TRACE(type);
     Init();
     boxes_.clear();
@@ -286,6 +286,28 @@ TEST_F(ReceiveTest, UnrecognizedTypesFailWithAnErrorPacket) {
     EXPECT_EQ(e.data, "Unrecognized Packet Type");
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], "Kermit: Unrecognized Packet Type");
+    Detach();
+  }
+}
+
+// A packet whose type is the letter of an internal event does not start a
+// transfer over the one running: it fails it, and the file open goes.
+TEST_F(ReceiveTest, APacketTypedLikeAnInternalEventIsUnrecognized) {
+  for (char type : {'s', 'v', 'w'}) {
+    SCOPED_TRACE(type);
+    Init();
+    boxes_.clear();
+    Announce("open.txt");
+    Peer('D', 2, "abc");
+    SentOne();
+    Peer(type, 3, "");
+    Packet e = SentOne();
+    EXPECT_EQ(e.type, 'E');
+    EXPECT_EQ(e.data, "Unrecognized Packet Type");
+    EXPECT_FALSE(KrmTransferActive());
+    EXPECT_EQ(krmFile.handle, 0);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Unrecognized Packet Type"});
+    EXPECT_FALSE(FileExists("open.txt"));
     Detach();
   }
 }

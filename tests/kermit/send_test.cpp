@@ -300,6 +300,23 @@ TEST_F(SendTest, TheSendDelayHoldsTheSendInit) {
   EXPECT_EQ(SentOne().type, 'S');
 }
 
+// A cancel during the delay ends the transfer at the next pass, with no
+// Send-Init.
+TEST_F(SendTest, ACancelDuringTheSendDelayIsTakenAtOnce) {
+  Init("SendDelay=60\n");
+  WriteFile("d.txt", "x");
+  KrmSetSendList({"d.txt"});
+  Command(KRM_SEND);
+  Feed("");
+  ExpectSilence();
+  Command(KRM_CANCEL_ABRUPTLY);
+  EXPECT_EQ(SentOne().type, 'E');
+  Feed("");
+  EXPECT_FALSE(KrmTransferActive());
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Transaction Cancelled"});
+  ExpectSilence();
+}
+
 TEST_F(SendTest, WithoutDelayTheSendInitGoesOutWithTheCommand) {
   Init();
   WriteFile("d.txt", "x");
