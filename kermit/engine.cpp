@@ -75,19 +75,24 @@ Result StartSend() {  // 1
   return kContinue;
 }
 
+// Our own error packet (a cancel, the retry limit) waits in the reader.
+bool OwnErrorWaiting() { return krmRx.state == 7 && krmRx.type == 'E'; }
+
 Result SendInit() {  // 2
   if (krm.sendDelayPending) {
     // A cancel made meanwhile is read at once, not after the delay.
-    if (krmRx.state == 7) return kContinue;
+    if (OwnErrorWaiting()) return kContinue;
     krm.pending = 'w';
     return kReturn;
   }
   BYTE block[KRM_MAXDATA + 1];
   int n = KrmMakeInit(block);
   if (KrmSendPacket('S', krm.seq, n, block) < 0) return Fail(KRMS_SENDINIT);
-  // Whatever arrived before the Send-Init is stale. The transmit queue is
-  // left alone: flushing it would throw away the Send-Init just written.
+  // Whatever arrived before the Send-Init is stale, and so is what the
+  // reader held of it (but our own cancel). The transmit queue is left
+  // alone: flushing it would throw away the Send-Init just written.
   KrmFlushLine(FALSE);
+  if (!OwnErrorWaiting()) krmRx.state = 0;
   krm.state = 4;
   return kContinue;
 }

@@ -295,6 +295,10 @@ TEST_F(SendTest, TheSendDelayHoldsTheSendInit) {
   Command(KRM_SEND);
   Feed("");
   ExpectSilence();
+  // A stray timeout meanwhile neither sends nor loses the Send-Init.
+  KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
+  Feed("");
+  ExpectSilence();
   EXPECT_TRUE(plat::testing::RunLoopUntil([] { return !krm.sendDelayPending; }, 3000));
   Feed("");
   EXPECT_EQ(SentOne().type, 'S');
