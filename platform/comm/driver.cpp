@@ -135,7 +135,7 @@ Port::Port(int cid, std::string name, std::unique_ptr<Target> target, UINT inQue
     : cid_(cid), name_(std::move(name)), target_(std::move(target)), rx_(inQueue), tx_(outQueue) {
   dcb_ = defaultState(cid, inQueue);
   target_->initialState(dcb_);
-  target_->program(dcb_);
+  applyFraming(target_->program(dcb_));
   noteSpecials();
   watch_ = plat::loop::addWatch(target_->fd(), plat::loop::Readable,
                                 [this](unsigned events) { service(events); });
@@ -181,21 +181,34 @@ int Port::setState(const DCB& dcb) {
   DCB old = dcb_;
   dcb_ = dcb;
   dcb_.Id = static_cast<BYTE>(cid_);
+  if (!gone_) {
+    bool marked = target_->marksErrors();
+    int framed = target_->program(dcb_);
+    if (framed < 0) {
+      // Not applied: the line keeps what it had, and the caller is told.
+      dcb_ = old;
+      applyFraming(target_->program(dcb_));
+      return framed;
+    }
+    applyFraming(framed);
+    if (marked != target_->marksErrors()) marks_.reset();
+  }
   noteSpecials();
   if (gone_) return 0;
-  bool marked = target_->marksErrors();
-  target_->program(dcb_);
-  if (marked != target_->marksErrors()) marks_.reset();
   // Switching a kind of flow control off must not leave either side stuck.
-  if (old.fInX && !dcb_.fInX && xoffSent_) {
-    xoffSent_ = false;
-    immediate_ += dcb_.XonChar;
-  }
+  if (old.fInX && !dcb_.fInX && xoffSent_) releaseInput();
   if (old.fOutX && !dcb_.fOutX) held_ = false;
   checkXoff();
   checkXon();
   pushOutput();
   return 0;
+}
+
+void Port::applyFraming(int framed) {
+  if (framed == Target::kDriverFrames)
+    framing_.set(dcb_.ByteSize, dcb_.Parity);
+  else
+    framing_.set(8, NOPARITY);
 }
 
 int Port::read(void* buf, int size) {
@@ -215,13 +228,31 @@ int Port::read(void* buf, int size) {
 int Port::write(const void* buf, int size) {
   if (!buf || size <= 0) return 0;
   if (gone_) return size;
-  size_t n = tx_.pushSome(static_cast<const uint8_t*>(buf), static_cast<size_t>(size));
+  size_t n = queueOutput(static_cast<const uint8_t*>(buf), static_cast<size_t>(size));
   if (n > 0) {
     plat::loop::noteActivity();
     pushOutput();
   }
   return static_cast<int>(n);
 }
+
+// Into the transmit queue as the line carries them.
+size_t Port::queueOutput(const uint8_t* p, size_t n) {
+  if (framing_.identity()) return tx_.pushSome(p, n);
+  size_t done = 0;
+  while (done < n) {
+    uint8_t framed[256];
+    size_t len = std::min(n - done, sizeof framed);
+    for (size_t i = 0; i < len; ++i) framed[i] = framing_.out(p[done + i]);
+    size_t took = tx_.pushSome(framed, len);
+    done += took;
+    if (took < len) break;
+  }
+  return done;
+}
+
+// Ahead of the transmit queue: our XON and XOFF, TransmitCommChar.
+void Port::sendAhead(char ch) { immediate_ += static_cast<char>(framing_.out(static_cast<uint8_t>(ch))); }
 
 // Only our own writes fill the kernel's output queue: once it was seen
 // empty it stays so until the next write, and is not asked again (a
@@ -288,7 +319,7 @@ int Port::escape(int func) {
 int Port::transmit(char ch) {
   if (gone_) return 0;
   if (immediate_.size() >= kImmediateMax) return -1;
-  immediate_ += ch;
+  sendAhead(ch);
   pushOutput();
   return 0;
 }
@@ -315,7 +346,7 @@ void Port::service(unsigned events) {
 
 void Port::pullInput() {
   size_t room = rx_.room();
-  if (room == 0) return;
+  if (room == 0 || holdingByNotReading()) return;
   uint8_t buf[4096];
   size_t want = std::min(room, sizeof buf);
   bool behind = rx_.size() >= xoffPoint();
@@ -324,7 +355,10 @@ void Port::pullInput() {
     receive(buf, static_cast<size_t>(r));
     plat::loop::noteActivity();
     // A burst that only crosses the Xoff point is the program's to read.
-    if (behind || static_cast<size_t>(r) == want || rx_.room() == 0) checkXoff();
+    // Where holding back costs the far end nothing (it is not told, the
+    // kernel just stops taking its output), it holds at the point itself.
+    if (behind || static_cast<size_t>(r) == want || rx_.room() == 0 || target_->holdsPeerWhenUnread())
+      checkXoff();
   } else if (r == 0 || !wouldBlock(errno)) {
     lost();  // end of file, EIO from a pty whose host ended, a reset connection
   }
@@ -341,7 +375,7 @@ void Port::noteSpecials() {
 
 void Port::receive(const uint8_t* p, size_t n) {
   bool marked = target_->marksErrors();
-  if (!marked) {
+  if (!marked && framing_.identity()) {
     // Runs of plain bytes go into the queue whole.
     size_t i = 0;
     while (i < n) {
@@ -355,22 +389,33 @@ void Port::receive(const uint8_t* p, size_t n) {
   }
   for (size_t i = 0; i < n; ++i) {
     uint8_t b = p[i];
-    switch (marks_.feed(b, b)) {
+    ErrorMarkDecoder::Result kind = marked ? marks_.feed(p[i], b) : ErrorMarkDecoder::Byte;
+    bool bad = false;
+    switch (kind) {
       case ErrorMarkDecoder::None:
         break;
       case ErrorMarkDecoder::Byte:
-        deliver(b);
+        b = framing_.in(b, bad);
+        if (bad && dcb_.fParity)
+          badByte(b);
+        else
+          deliver(b);
         break;
       case ErrorMarkDecoder::BadByte:
-        error_ |= CE_RXPARITY;
-        if (dcb_.fPeChar) b = static_cast<uint8_t>(dcb_.PeChar);
-        if (!(b == 0 && dcb_.fNull) && !rx_.push(b)) error_ |= CE_RXOVER;
+        badByte(framing_.in(b, bad));
         break;
       case ErrorMarkDecoder::Break:
         error_ |= CE_BREAK;
         break;
     }
   }
+}
+
+// A byte received with a parity error: reported, and replaced when asked.
+void Port::badByte(uint8_t b) {
+  error_ |= CE_RXPARITY;
+  if (dcb_.fPeChar) b = static_cast<uint8_t>(dcb_.PeChar);
+  if (!(b == 0 && dcb_.fNull) && !rx_.push(b)) error_ |= CE_RXOVER;
 }
 
 void Port::deliver(uint8_t b) {
@@ -397,15 +442,21 @@ size_t Port::xoffPoint() const {
 void Port::checkXoff() {
   if (dcb_.fInX && !xoffSent_ && rx_.size() >= xoffPoint()) {
     xoffSent_ = true;
-    immediate_ += dcb_.XoffChar;
+    if (!target_->holdsPeerWhenUnread()) sendAhead(dcb_.XoffChar);
   }
 }
 
 void Port::checkXon() {
-  if (xoffSent_ && rx_.size() <= dcb_.XonLim) {
-    xoffSent_ = false;
-    immediate_ += dcb_.XonChar;
-  }
+  if (xoffSent_ && rx_.size() <= dcb_.XonLim) releaseInput();
+}
+
+// Our XOFF is no longer in force: XON, or on a target that the kernel holds
+// back while we do not read, reading again (updateWatch).
+bool Port::holdingByNotReading() const { return xoffSent_ && target_->holdsPeerWhenUnread(); }
+
+void Port::releaseInput() {
+  xoffSent_ = false;
+  if (!target_->holdsPeerWhenUnread()) sendAhead(dcb_.XonChar);
 }
 
 // Writes what may be written now without waiting; the rest waits for the
@@ -455,7 +506,7 @@ int Port::writeFrom(const uint8_t* p, size_t len, size_t& done) {
 void Port::updateWatch() {
   if (gone_ || !watch_) return;
   bool sendable = !inBreak_ && (!immediate_.empty() || (!held_ && !tx_.empty()));
-  unsigned events = (rx_.room() > 0 ? plat::loop::Readable : 0u) |
+  unsigned events = (rx_.room() > 0 && !holdingByNotReading() ? plat::loop::Readable : 0u) |
                     (sendable ? plat::loop::Writable : 0u);
   if (events == events_) return;
   events_ = events;
@@ -515,7 +566,7 @@ void Port::attach(std::unique_ptr<Target> target) {
   lostPath_.clear();
   marks_.reset();
   kernelMayHoldOutput_ = false;
-  target_->program(dcb_);
+  applyFraming(target_->program(dcb_));
   if (inBreak_) target_->setBreak(true);
   events_ = plat::loop::Readable;
   watch_ = plat::loop::addWatch(target_->fd(), plat::loop::Readable,

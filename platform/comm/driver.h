@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dirwatch.h"
+#include "framing.h"
 #include "target.h"
 #include "plat/comm.h"
 
@@ -89,8 +90,12 @@ class Port {
   void pullInput();
   void pushOutput();
   int writeFrom(const uint8_t* p, size_t len, size_t& done);
+  void applyFraming(int framed);  // what Target::program answered
+  size_t queueOutput(const uint8_t* p, size_t n);
+  void sendAhead(char ch);
   void receive(const uint8_t* p, size_t n);
   void deliver(uint8_t b);
+  void badByte(uint8_t b);
   void noteSpecials();
   // Bytes reach the driver in bursts (a whole packet at once from a
   // pseudo-terminal), not one by one as from a UART, so a burst that the
@@ -101,6 +106,8 @@ class Port {
   size_t xoffPoint() const;
   void checkXoff();
   void checkXon();
+  void releaseInput();
+  bool holdingByNotReading() const;
   void updateWatch();
   void lost();
   void letGo();
@@ -118,6 +125,7 @@ class Port {
   std::string name_;
   std::unique_ptr<Target> target_;
   DCB dcb_{};
+  Framing framing_;  // what the driver does for a target that cannot frame
   // Which received bytes mean more than a byte to queue (the peer's XON or
   // XOFF, a NUL that is thrown away), made from dcb_ whenever it changes.
   bool special_[256] = {};
@@ -128,7 +136,7 @@ class Port {
   unsigned events_ = 0;  // what the watch waits for now
   int error_ = 0;
   bool held_ = false;      // the peer's XOFF (or SETXOFF) holds tx_
-  bool xoffSent_ = false;  // our XOFF is in force
+  bool xoffSent_ = false;  // our XOFF is in force (or, on a pty, we stopped reading)
   bool inBreak_ = false;   // the line is in the break state: nothing is sent
   bool gone_ = false;
   bool kernelMayHoldOutput_ = false;  // written to since the kernel last held none

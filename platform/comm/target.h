@@ -30,7 +30,16 @@ class Target {
   // its current speed).
   virtual void initialState(DCB& dcb) const {}
   // Programs the line from a control block already checked by the driver.
-  virtual void program(const DCB& dcb) {}
+  // Returns kDeviceFrames when the device took the data bits and parity,
+  // kDriverFrames when it carries plain bytes (a pseudo-terminal's host, a
+  // connection, a device that kept 8 bits without parity) and the driver
+  // must frame them, or an IE_ code when the line cannot be programmed so.
+  static constexpr int kDeviceFrames = 0, kDriverFrames = 1;
+  virtual int program(const DCB& dcb) { return kDriverFrames; }
+  // True when the kernel holds the far end back as soon as the driver stops
+  // reading (a pseudo-terminal): flow control then needs no XON or XOFF in
+  // the far end's input.
+  virtual bool holdsPeerWhenUnread() const { return false; }
   // True when received bytes carry the kernel's error marks (PARMRK).
   virtual bool marksErrors() const { return false; }
   // The kernel's part of FlushComm: 0 output, 1 input.

@@ -157,6 +157,10 @@ class PtyTarget final : public Target {
 
   const char* goneText() const override { return "the host program has ended."; }
 
+  // A host whose output we do not read waits in its write: no XON or XOFF
+  // is typed into its program.
+  bool holdsPeerWhenUnread() const override { return true; }
+
  private:
   void drain() {
     if (fd_ < 0 || child_->tryReap()) return;

@@ -37,6 +37,19 @@ const Speed* speedOf(DWORD baud) {
 }
 
 const tcflag_t kByteSizes[] = {CS5, CS6, CS7, CS8};  // ByteSize 5..8
+const tcflag_t kFramingBits = CSIZE | PARENB | PARODD | CMSPAR;
+
+// The data bits and parity of a control block as termios flags.
+tcflag_t framingOf(const DCB& dcb) {
+  tcflag_t c = kByteSizes[dcb.ByteSize - 5];
+  switch (dcb.Parity) {
+    case ODDPARITY: return c | PARENB | PARODD;
+    case EVENPARITY: return c | PARENB;
+    case MARKPARITY: return c | PARENB | CMSPAR | PARODD;
+    case SPACEPARITY: return c | PARENB | CMSPAR;
+    default: return c;
+  }
+}
 
 // How long closing waits for the device to send what the kernel holds.
 constexpr int kDrainMs = 500;
@@ -71,34 +84,54 @@ class TtyTarget final : public Target {
       if (s.code == now) dcb.BaudRate = s.baud;
   }
 
-  void program(const DCB& dcb) override {
+  int program(const DCB& dcb) override {
     termios t{};
     if (tcgetattr(fd_, &t) != 0) t = saved_;
     t.c_iflag = dcb.fParity ? (INPCK | PARMRK) : 0;
     t.c_oflag = 0;
     t.c_lflag = 0;
-    tcflag_t c = CREAD | CLOCAL | HUPCL | kByteSizes[dcb.ByteSize - 5];
-    switch (dcb.Parity) {
-      case ODDPARITY: c |= PARENB | PARODD; break;
-      case EVENPARITY: c |= PARENB; break;
-      case MARKPARITY: c |= PARENB | CMSPAR | PARODD; break;
-      case SPACEPARITY: c |= PARENB | CMSPAR; break;
-      default: break;
-    }
+    tcflag_t framing = framingOf(dcb);
+    tcflag_t c = CREAD | CLOCAL | HUPCL | framing;
     if (dcb.StopBits != ONESTOPBIT) c |= CSTOPB;  // 1.5 with five bits, else 2
     bool rtscts = dcb.fOutxCtsFlow || dcb.fRtsflow;
     if (rtscts) c |= CRTSCTS;
     t.c_cflag = c;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    if (const Speed* s = speedOf(dcb.BaudRate)) {
+    const Speed* s = speedOf(dcb.BaudRate);
+    if (s) {
       cfsetispeed(&t, s->code);
       cfsetospeed(&t, s->code);
     }
-    tcsetattr(fd_, TCSANOW, &t);
-    marks_ = dcb.fParity;
+    // The kernel may take part of a request and say nothing, or refuse one
+    // (EINVAL) that changes nothing it takes: what the device has after is
+    // the answer. One that refuses the framing (a pseudo-terminal's slave)
+    // runs at 8 bits without parity and the driver frames; seven bits with
+    // parity are the same ten bits on the wire.
+    termios now{};
+    if (!setAndRead(t, now)) return IE_DEFAULT;
+    if ((now.c_cflag & kFramingBits) != framing && (now.c_cflag & (CSIZE | PARENB)) != CS8) {
+      t.c_cflag = (c & ~kFramingBits) | CS8;
+      if (!setAndRead(t, now)) return IE_DEFAULT;
+    }
     modemLine(dcb.fDtrDisable ? CLRDTR : SETDTR);
     if (!rtscts) modemLine(dcb.fRtsDisable ? CLRRTS : SETRTS);
+    marks_ = (now.c_iflag & PARMRK) != 0;
+    if (s && cfgetospeed(&now) != s->code) return IE_BAUDRATE;
+    if (now.c_iflag != t.c_iflag || (now.c_lflag & (ICANON | ECHO | ISIG)) != 0) return IE_DEFAULT;
+    if ((now.c_cflag & kFramingBits) == framing) return kDeviceFrames;
+    // (The kind of parity may stay without PARENB, meaning nothing then.)
+    if ((now.c_cflag & (CSIZE | PARENB)) == CS8) return kDriverFrames;
+    return IE_BYTESIZE;
+  }
+
+  // False when the device cannot be programmed or read at all.
+  bool setAndRead(const termios& t, termios& now) {
+    int r;
+    do r = tcsetattr(fd_, TCSANOW, &t);
+    while (r != 0 && errno == EINTR);
+    if (r != 0 && errno != EINVAL) return false;
+    return tcgetattr(fd_, &now) == 0;
   }
 
   bool marksErrors() const override { return marks_; }

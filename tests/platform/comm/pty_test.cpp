@@ -74,10 +74,11 @@ TEST_F(PtyTest, NulBytesAreDiscardedOnlyWhenAsked) {
   }
 }
 
-// The host writes 100 KB at once and records what we send it. While we read
-// nothing, the driver sends XOFF at the limit and stops reading when its
-// queue is full; as we read, XON follows, and no byte is lost.
-TEST_F(PtyTest, SendsXoffAtTheLimitAndXonWhenDrained) {
+// The host writes 100 KB at once and records what we send it. While we
+// read nothing, the driver stops reading at the Xoff point, and the kernel
+// holds the host in its write: no XOFF or XON is typed into the host's
+// program. As we read, the rest follows, and no byte is lost.
+TEST_F(PtyTest, HostIsHeldBackWithoutXonXoffInItsInput) {
   std::string data = randomBytes(100 * 1024, 2);
   writeFile(pathIn("big.bin"), data);
   std::string log = pathIn("rx.log");
@@ -95,22 +96,78 @@ TEST_F(PtyTest, SendsXoffAtTheLimitAndXonWhenDrained) {
   COMSTAT st{};
   ASSERT_TRUE(pumpUntil([&] {
     GetCommError(cid, &st);
-    return st.cbInQue == 1024;
+    return st.status & CSTF_XOFFSENT;
   }));
-  EXPECT_TRUE(st.status & CSTF_XOFFSENT);
-  ASSERT_TRUE(pumpUntil([&] { return fileText(log) == "\x13"; }, 10000, 10));
-  pumpFor(50);
-  EXPECT_EQ(statusOf(cid).cbInQue, 1024u);  // full, and the rest waits in the kernel
+  pumpFor(100);
+  st = statusOf(cid);
+  EXPECT_GE(st.cbInQue, 256u);
+  EXPECT_TRUE(st.status & CSTF_XOFFSENT);  // held, and nothing more is read
   EXPECT_EQ(GetCommError(cid, nullptr), 0);  // no overrun
 
   std::string got = readBytes(cid, data.size());
   EXPECT_EQ(got.size(), data.size());
   EXPECT_TRUE(got == data) << "the bytes differ";
   EXPECT_FALSE(statusOf(cid).status & CSTF_XOFFSENT);
-  ASSERT_TRUE(pumpUntil([&] { return fileText(log).size() >= 2 && fileText(log).back() == '\x11'; },
-                        10000, 10));
-  std::string sent = fileText(log);
-  for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], i % 2 ? '\x11' : '\x13') << "at " << i;
+  ASSERT_EQ(WriteComm(cid, "end", 3), 3);
+  ASSERT_TRUE(pumpUntil([&] { return fileText(log).size() >= 3; }, 10000, 10));
+  EXPECT_EQ(fileText(log), "end");
+}
+
+// The byte a UART with `bits` data bits and `parity` puts on the line.
+uint8_t onTheLine(uint8_t b, int bits, int parity) {
+  uint8_t data = static_cast<uint8_t>(b & ((1 << bits) - 1));
+  int ones = __builtin_popcount(data) & 1;
+  int bit = parity == EVENPARITY ? ones : parity == ODDPARITY ? !ones : parity == MARKPARITY ? 1 : 0;
+  return static_cast<uint8_t>(data | (bits < 8 && bit ? 1 << bits : 0));
+}
+
+std::string octal(const std::string& bytes) {
+  std::string s;
+  char buf[8];
+  for (unsigned char c : bytes) {
+    std::snprintf(buf, sizeof buf, "\\%03o", c);
+    s += buf;
+  }
+  return s;
+}
+
+// A pseudo-terminal carries whole bytes, so the driver frames them as a
+// 7-bit UART would: our bytes leave with the parity bit set, the host's
+// lose it (and a wrong one shows as "?" where parity is checked).
+TEST_F(PtyTest, SevenBitsAndParityAreFramedByTheDriver) {
+  const int parities[] = {EVENPARITY, ODDPARITY, MARKPARITY, SPACEPARITY, NOPARITY};
+  const std::string sent = "Kermit\x01\x13\xc1", text = "Hi~\x7f";
+  for (int parity : parities) {
+    SCOPED_TRACE("parity " + std::to_string(parity));
+    std::string framed, wrong;
+    for (char c : text) framed += static_cast<char>(onTheLine(static_cast<uint8_t>(c), 7, parity));
+    // The same byte with its parity bit flipped (only where there is one).
+    wrong += static_cast<char>(onTheLine('Z', 7, parity) ^ 0x80);
+    std::string log = pathIn("framed.log");
+    writeFile(log, "");
+    std::string ready(1, static_cast<char>(onTheLine('R', 7, parity)));
+    int cid = openCom1(rawHost("printf \"" + octal(ready) + "\"; head -c 1 >/dev/null; printf \"" +
+                               octal(framed + wrong) + "\"; exec cat >" + log));
+    ASSERT_EQ(cid, 0);
+    DCB d = stateOf(cid);
+    d.ByteSize = 7;
+    d.Parity = static_cast<BYTE>(parity);
+    d.fParity = d.fPeChar = parity != NOPARITY;
+    ASSERT_EQ(SetCommState(&d), 0);
+    ASSERT_EQ(readBytes(cid, 1), "R");  // raw now: the host waits for a byte
+    ASSERT_EQ(WriteComm(cid, "!", 1), 1);
+    std::string got = readBytes(cid, text.size() + 1);
+    bool checked = parity == EVENPARITY || parity == ODDPARITY || parity == MARKPARITY || parity == SPACEPARITY;
+    EXPECT_EQ(got, text + (checked ? "?" : "Z"));
+    EXPECT_EQ(GetCommError(cid, nullptr) & CE_RXPARITY, checked ? CE_RXPARITY : 0);
+
+    ASSERT_EQ(WriteComm(cid, sent.data(), static_cast<int>(sent.size())), static_cast<int>(sent.size()));
+    std::string want;
+    for (char c : sent) want += static_cast<char>(onTheLine(static_cast<uint8_t>(c), 7, parity));
+    EXPECT_TRUE(pumpUntil([&] { return fileText(log).size() >= want.size(); }, 10000, 10));
+    EXPECT_EQ(octal(fileText(log)), octal(want));
+    CloseComm(cid);
+  }
 }
 
 // Closing hangs the terminal up, which throws away what the host has not
@@ -123,62 +180,6 @@ TEST_F(PtyTest, TheLastBytesWrittenReachTheHostBeforeTheClose) {
   ASSERT_EQ(CloseComm(cid), 0);
   // The host writes what it read on its way out.
   EXPECT_TRUE(pumpUntil([&] { return fileText(out) == "goodbye"; })) << "got \"" << fileText(out) << "\"";
-}
-
-// A burst that crosses the Xoff point (a whole packet arriving at once) is
-// the program's to read: no XOFF while it keeps up. A host that sends again
-// while the queue still holds that much is stopped.
-TEST_F(PtyTest, XoffOnlyWhenTheProgramFallsBehind) {
-  struct Case {
-    const char* name;
-    bool readBetween;
-    bool wantXoff;
-  } cases[] = {{"read at once", true, false}, {"left unread", false, true}};
-  for (const Case& c : cases) {
-    writeFile(pathIn("burst.bin"), std::string(96, 'p'));
-    std::string log = pathIn("burst.log");
-    writeFile(log, "");
-    std::string burst = "cat " + pathIn("burst.bin") + "; ";
-    int cid = openCom1(rawHost("cat </dev/tty >" + log + " & " + burst + "sleep 0.3; " + burst + "wait"));
-    ASSERT_EQ(cid, 0);
-    DCB d = stateOf(cid);
-    d.fInX = 1;
-    d.fOutX = 0;
-    d.XoffLim = 1024 - 64;
-    ASSERT_EQ(SetCommState(&d), 0);
-    ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == 96; })) << c.name;
-    if (c.readBetween) {
-      EXPECT_EQ(readBytes(cid, 96), std::string(96, 'p')) << c.name;
-    }
-    pumpFor(50);
-    EXPECT_FALSE(statusOf(cid).status & CSTF_XOFFSENT) << c.name;
-    // The host's second burst, 0.3 s after the first.
-    ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == (c.readBetween ? 96u : 192u); })) << c.name;
-    pumpFor(50);
-    EXPECT_EQ((statusOf(cid).status & CSTF_XOFFSENT) != 0, c.wantXoff) << c.name;
-    EXPECT_EQ(fileText(log).find('\x13') != std::string::npos, c.wantXoff) << c.name;
-    CloseComm(cid);
-  }
-}
-
-// Clear Comm Port discards the receive queue: a host stopped by our XOFF
-// must then be released.
-TEST_F(PtyTest, FlushingTheReceiveQueueSendsXon) {
-  writeFile(pathIn("mid.bin"), randomBytes(8192, 4));
-  std::string log = pathIn("flush.log");
-  writeFile(log, "");
-  int cid = openCom1(rawHost("cat </dev/tty >" + log + " & cat " + pathIn("mid.bin") + "; wait"));
-  ASSERT_EQ(cid, 0);
-  DCB d = stateOf(cid);
-  d.fInX = 1;
-  ASSERT_EQ(SetCommState(&d), 0);
-  ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == 1024; }));
-  ASSERT_EQ(FlushComm(cid, 1), 0);
-  COMSTAT st = statusOf(cid);
-  EXPECT_EQ(st.cbInQue, 0u);
-  EXPECT_FALSE(st.status & CSTF_XOFFSENT);
-  // (The host goes on writing, so a new XOFF may follow.)
-  EXPECT_TRUE(pumpUntil([&] { return fileText(log).substr(0, 2) == "\x13\x11"; }, 10000, 10));
 }
 
 // The host sends XOFF, waits for one byte, sends XON and records the rest.

@@ -67,6 +67,42 @@ TEST_F(TcpTest, BytesBothWaysAndPeerClose) {
   EXPECT_EQ(notices()[0], "Tarvek|COM1: the connection was closed.");
 }
 
+// A connection carries whole bytes: seven data bits with even parity are
+// the driver's, both ways.
+TEST_F(TcpTest, SevenBitsEvenParityAreFramedByTheDriver) {
+  Listener l;
+  int cid = openCom1(l.target());
+  ASSERT_EQ(cid, 0);
+  int peer = accept(l.fd, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  DCB d{};
+  ASSERT_EQ(GetCommState(cid, &d), 0);
+  d.ByteSize = 7;
+  d.Parity = EVENPARITY;
+  d.fParity = d.fPeChar = 1;
+  ASSERT_EQ(SetCommState(&d), 0);
+  // 'A' has two ones, 'C' three: C and XON get the parity bit.
+  ASSERT_EQ(WriteComm(cid, "AC", 2), 2);
+  ASSERT_EQ(TransmitCommChar(cid, '\x11'), 0);
+  std::string got;
+  pumpUntil(
+      [&] {
+        char buf[64];
+        pollfd p{peer, POLLIN, 0};
+        if (poll(&p, 1, 0) == 1) {
+          ssize_t n = read(peer, buf, sizeof buf);
+          if (n > 0) got.append(buf, static_cast<size_t>(n));
+        }
+        return got.size() >= 3;
+      },
+      5000, 5);
+  EXPECT_EQ(got, "A\xc3\x11");
+  ASSERT_EQ(write(peer, "A\xc3\xc1", 3), 3);  // the last has the wrong parity
+  EXPECT_EQ(readBytes(cid, 3), "AC?");
+  EXPECT_EQ(GetCommError(cid, nullptr), CE_RXPARITY);
+  close(peer);
+}
+
 TEST_F(TcpTest, RefusedConnectionFailsToOpen) {
   Listener notListening(false);
   EXPECT_EQ(openCom1(notListening.target()), IE_NOPEN);

@@ -105,7 +105,7 @@ TEST_F(DeviceTest, ControlBlockProgramsTheLine) {
     d.ByteSize = f.size;
     d.Parity = f.parity;
     d.StopBits = f.stop;
-    ASSERT_EQ(SetCommState(&d), 0);
+    ASSERT_EQ(SetCommState(&d), 0) << int(f.size) << " " << int(f.parity) << " " << int(f.stop);
     EXPECT_EQ(dev.settings().c_cflag & mask, f.cflag) << int(f.size) << " " << int(f.parity);
   }
 
@@ -136,6 +136,13 @@ TEST_F(DeviceTest, ControlBlockProgramsTheLine) {
   ASSERT_EQ(GetCommState(cid, &d), 0);
   EXPECT_EQ(d.BaudRate, good.BaudRate);  // a refused block changes nothing
   EXPECT_EQ(dev.speed(), B115200);
+
+  // A line that cannot be programmed at all says so.
+  dev.hangUp();
+  d.BaudRate = 9600;
+  EXPECT_EQ(SetCommState(&d), IE_DEFAULT);
+  ASSERT_EQ(GetCommState(cid, &d), 0);
+  EXPECT_EQ(d.BaudRate, good.BaudRate);
 }
 
 TEST_F(DeviceTest, BytesCrossTheLineAndTheEndIsReported) {
@@ -158,6 +165,84 @@ TEST_F(DeviceTest, BytesCrossTheLineAndTheEndIsReported) {
   pumpFor(50);
   ASSERT_EQ(notices().size(), 1u);
   EXPECT_EQ(notices()[0], "Tarvek|COM1: the device is gone.");
+}
+
+COMSTAT statusOf(int cid) {
+  COMSTAT st{};
+  GetCommError(cid, &st);
+  return st;
+}
+
+// A device's far end is told: XOFF when the program falls behind at the
+// Xoff point, XON when it has read the queue down, and XON when Clear Comm
+// Port throws the queue away.
+TEST_F(DeviceTest, XoffAtTheLimitXonWhenDrainedOrFlushed) {
+  for (bool flush : {false, true}) {
+    FakeDevice dev;
+    int cid = openCom1(dev.path());
+    ASSERT_EQ(cid, 0);
+    DCB d{};
+    GetCommState(cid, &d);
+    d.fInX = 1;
+    d.XoffLim = 1024 - 256;
+    d.XonLim = 32;
+    ASSERT_EQ(SetCommState(&d), 0);
+    std::string data(2048, 'd');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 26);
+    ASSERT_EQ(write(dev.master(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == 1024; }));
+    EXPECT_TRUE(statusOf(cid).status & CSTF_XOFFSENT);
+    EXPECT_EQ(dev.readLine(1), "\x13");
+    if (flush) {
+      ASSERT_EQ(FlushComm(cid, 1), 0);
+      EXPECT_EQ(dev.readLine(1), "\x11");
+    } else {
+      std::string got = readBytes(cid, data.size());
+      EXPECT_TRUE(got == data) << "the bytes differ";
+      // The rest of the data refills the queue as it drains.
+      std::string sent = dev.readLine(1);
+      pumpFor(20);
+      sent += dev.readLine(0);
+      ASSERT_FALSE(sent.empty());
+      for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], i % 2 ? '\x13' : '\x11') << "at " << i;
+      EXPECT_EQ(sent.back(), '\x11');
+    }
+    EXPECT_FALSE(statusOf(cid).status & CSTF_XOFFSENT);
+    CloseComm(cid);
+  }
+}
+
+// A burst that crosses the Xoff point (a whole packet arriving at once) is
+// the program's to read: no XOFF while it keeps up. A far end that sends
+// again while the queue still holds that much is stopped.
+TEST_F(DeviceTest, XoffOnlyWhenTheProgramFallsBehind) {
+  struct Case {
+    const char* name;
+    bool readBetween;
+    bool wantXoff;
+  } cases[] = {{"read at once", true, false}, {"left unread", false, true}};
+  const std::string burst(96, 'p');
+  for (const Case& c : cases) {
+    FakeDevice dev;
+    int cid = openCom1(dev.path());
+    ASSERT_EQ(cid, 0);
+    DCB d{};
+    GetCommState(cid, &d);
+    d.fInX = 1;
+    d.XoffLim = 1024 - 64;
+    ASSERT_EQ(SetCommState(&d), 0);
+    ASSERT_EQ(write(dev.master(), burst.data(), burst.size()), 96);
+    ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == 96; })) << c.name;
+    if (c.readBetween) EXPECT_EQ(readBytes(cid, 96), burst) << c.name;
+    pumpFor(50);
+    EXPECT_FALSE(statusOf(cid).status & CSTF_XOFFSENT) << c.name;
+    ASSERT_EQ(write(dev.master(), burst.data(), burst.size()), 96);
+    ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == (c.readBetween ? 96u : 192u); })) << c.name;
+    pumpFor(50);
+    EXPECT_EQ((statusOf(cid).status & CSTF_XOFFSENT) != 0, c.wantXoff) << c.name;
+    EXPECT_EQ(dev.readLine(1), c.wantXoff ? "\x13" : "") << c.name;
+    CloseComm(cid);
+  }
 }
 
 // Closing right after a write (the last acknowledgement of a transfer)
