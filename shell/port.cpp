@@ -144,6 +144,7 @@ BOOL OpenPort(HINSTANCE) {
   // A target on the command line is COM1's for this run.
   if (!runOptions.port.empty() && !IsPortName(runOptions.port)) SetCommTarget("COM1", runOptions.port.c_str());
   std::string failures;
+  TellHostsTheTerminal();
   for (const std::string& name : StartNames()) {
     int id = OpenComm(name.c_str(), RX_QUEUE_SIZE, TX_QUEUE_SIZE);
     if (id >= 0) return StartWith(shell.hwndMain, id, name.c_str());
@@ -160,6 +161,7 @@ BOOL OpenPort(HINSTANCE) {
 BOOL SwitchToPort(HWND owner, int index, BOOL force) {
   char name[8] = "COM1";
   name[3] = static_cast<char>('1' + (index & 7));
+  TellHostsTheTerminal();
   if (shell.commId == index) {
     if (!force && !shell.portLost) return TRUE;
     int r = ReopenComm(index);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/screen.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 
 namespace {
@@ -15,6 +17,12 @@ BOOL heldShown = FALSE;
 
 void ErrorText(int code, LPSTR buf, int size) {
   LoadString(shell.hInst, static_cast<WORD>(code), buf, size);
+}
+
+void TellHostsTheTerminal() {
+  BOOL wrap = shell.hwndScreen ? SendMessage(shell.hwndScreen, STM_GETMODE, STMODE_WRAP, 0) != 0
+                               : settings.lineWrap != 0;
+  SetCommTerminalType(wrap ? "vt100" : "vt100-nam");
 }
 
 void ClosePort(HWND hwndOwner, INT16* commId) {

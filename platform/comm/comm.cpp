@@ -198,6 +198,8 @@ int ClearCommBreak(int cid) {
   return p ? p->setBreak(false) : -1;
 }
 
+void SetCommTerminalType(LPCSTR term) { plat::comm::setPtyTerminalType(term ? term : ""); }
+
 void SetCommWindowSize(int cid, int rows, int cols) {
   if (cid < 0 || cid >= plat::comm::kPorts || rows <= 0 || cols <= 0) return;
   rows = rows > 0xFFFF ? 0xFFFF : rows;

@@ -65,7 +65,8 @@ class Target {
 };
 
 // The factories. Each returns null on failure with `err` set to an IE_ code
-// and, where the code alone would not explain it, a line on stderr.
+// and, where the code alone would not explain it, the cause in words
+// through noteOpenFailure.
 std::unique_ptr<Target> openTty(const std::string& path, int& err);
 // The host's terminal starts with the window size and the erase character
 // given.
@@ -76,6 +77,9 @@ std::unique_ptr<Target> openTcp(const std::string& host, const std::string& serv
 // Why the open under way failed, in words (GetCommOpenFailure); the
 // factories say so where the error code alone would not tell the user.
 void noteOpenFailure(const std::string& text);
+
+// The terminal type pty: hosts started from now on are told in TERM.
+void setPtyTerminalType(const std::string& term);
 
 // True for the speeds a tty can be programmed with (110 .. 115200).
 bool isSupportedBaud(DWORD baud);

@@ -209,15 +209,55 @@ std::string findProgram(const std::string& name) {
   }
 }
 
-// The host's environment: ours, with TERM=vt100 and without LINES and
-// COLUMNS (the window size says that).
+std::string& terminalType() {
+  static auto* term = new std::string("vt100");  // never destroyed
+  return *term;
+}
+
+// Whether the terminfo database has an entry for `term`, in the places
+// ncurses looks.
+bool terminfoHas(const std::string& term) {
+  std::vector<std::string> dirs;
+  if (const char* t = getenv("TERMINFO"); t && *t) dirs.emplace_back(t);
+  if (const char* h = getenv("HOME"); h && *h) dirs.push_back(std::string(h) + "/.terminfo");
+  if (const char* list = getenv("TERMINFO_DIRS"); list && *list) {
+    std::string all = list;
+    for (size_t start = 0;;) {
+      size_t end = all.find(':', start);
+      std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (!dir.empty()) dirs.push_back(dir);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  for (const char* d : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) dirs.emplace_back(d);
+  for (const std::string& dir : dirs)
+    if (access((dir + "/" + term.substr(0, 1) + "/" + term).c_str(), R_OK) == 0) return true;
+  return false;
+}
+
+bool named(const char* entry, const char* name) {
+  size_t n = strlen(name);
+  return !strncmp(entry, name, n) && entry[n] == '=';
+}
+
+// The host's environment: ours, with the terminal type in TERM, without
+// LINES and COLUMNS (the window size says that), and with LC_CTYPE=C in
+// place of LC_ALL: the terminal shows 7-bit characters only, so programs
+// must write ASCII and draw lines with the terminal's own characters
+// rather than send UTF-8; every other locale setting stays the user's. A
+// type the terminfo database lacks is told as plain vt100.
 std::vector<std::string> hostEnvironment() {
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e) {
-    if (!strncmp(*e, "TERM=", 5) || !strncmp(*e, "LINES=", 6) || !strncmp(*e, "COLUMNS=", 8)) continue;
+    if (named(*e, "TERM") || named(*e, "LINES") || named(*e, "COLUMNS") || named(*e, "LC_ALL") ||
+        named(*e, "LC_CTYPE"))
+      continue;
     env.emplace_back(*e);
   }
-  env.emplace_back("TERM=vt100");
+  const std::string& term = terminalType();
+  env.push_back("TERM=" + (term == "vt100" || terminfoHas(term) ? term : std::string("vt100")));
+  env.emplace_back("LC_CTYPE=C");
   return env;
 }
 
@@ -259,6 +299,8 @@ void cookedMode(int slave, char erase) {
 }
 
 }  // namespace
+
+void setPtyTerminalType(const std::string& term) { terminalType() = term.empty() ? "vt100" : term; }
 
 std::unique_ptr<Target> openPty(const std::vector<std::string>& words, int rows, int cols, char erase,
                                 int& err) {
@@ -316,6 +358,7 @@ std::unique_ptr<Target> openPty(const std::vector<std::string>& words, int rows,
   ::close(report[0]);
   if (n == static_cast<ssize_t>(sizeof execErr)) {
     std::fprintf(stderr, "tarvek: cannot run %s: %s\n", words[0].c_str(), std::strerror(execErr));
+    noteOpenFailure("cannot run " + words[0] + ": " + std::strerror(execErr));
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     ::close(master);

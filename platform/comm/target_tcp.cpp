@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -44,15 +45,38 @@ int connectOne(int fd, const addrinfo& ai, int ms) {
   return soErr;
 }
 
+// A system message as the middle of a sentence: "connection refused".
+std::string lowerFirst(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+// A port number in 1..65535, or a service name the system knows (telnet):
+// false for a number outside the range (getaddrinfo would wrap it), with
+// the reason given.
+bool checkService(const std::string& service) {
+  if (service.empty() || service.find_first_not_of("0123456789") != std::string::npos) return true;
+  unsigned long port = 0;
+  for (char d : service) port = std::min(port * 10 + static_cast<unsigned long>(d - '0'), 65536ul);
+  if (port >= 1 && port <= 65535) return true;
+  noteOpenFailure("the port number is not in 1..65535");
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Target> openTcp(const std::string& host, const std::string& service, int& err) {
+  if (!checkService(service)) {
+    err = IE_NOPEN;
+    return nullptr;
+  }
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* list = nullptr;
   if (int r = getaddrinfo(host.c_str(), service.c_str(), &hints, &list)) {
-    std::fprintf(stderr, "tarvek: %s:%s: %s\n", host.c_str(), service.c_str(), gai_strerror(r));
+    noteOpenFailure(r == EAI_SERVICE ? service + " is not a port number"
+                                     : "cannot find " + host + ": " + lowerFirst(gai_strerror(r)));
     err = IE_HARDWARE;
     return nullptr;
   }
@@ -80,8 +104,7 @@ std::unique_ptr<Target> openTcp(const std::string& host, const std::string& serv
   }
   freeaddrinfo(list);
   if (fd < 0) {
-    std::fprintf(stderr, "tarvek: cannot connect to %s:%s: %s\n", host.c_str(), service.c_str(),
-                 std::strerror(lastErr));
+    noteOpenFailure("cannot connect: " + lowerFirst(std::strerror(lastErr)));
     err = IE_NOPEN;
     return nullptr;
   }

@@ -81,6 +81,46 @@ TEST_F(ProgramTest, BothPortsFailingEndTheProgramWhenThePortDialogIsCancelled) {
   });
 }
 
+// A connection that cannot be made says why in the question, not only
+// the design's text: a port number out of range, a port that is no number.
+TEST_F(ProgramTest, FailedConnectionsSayWhyInTheQuestion) {
+  InChild([&] {
+    WriteProfile("COM1=tcp:127.0.0.1:99999\nCOM2=tcp:127.0.0.1:abc\n");
+    AnswerBoxes(IDYES);
+    plat::testing::SetDialogHook([](HWND d) { plat::testing::ClickControl(GetDlgItem(d, IDCANCEL)); });
+    EXPECT_EQ(RunTarvek(), 0);
+    plat::testing::SetDialogHook(nullptr);
+    ASSERT_EQ(boxes_.size(), 3u);
+    EXPECT_EQ(boxes_[0].text,
+              "Communications port failed to open.\nCOM1 (tcp:127.0.0.1:99999): the port number is not "
+              "in 1..65535.  Try another port?");
+    EXPECT_EQ(boxes_[0].caption, "COM1");
+    EXPECT_EQ(boxes_[1].text,
+              "Communications hardware not present.\nCOM2 (tcp:127.0.0.1:abc): abc is not a port "
+              "number.  Try another port?");
+    EXPECT_EQ(boxes_[1].caption, "COM2");
+  });
+}
+
+// A pty: host learns what the terminal is: no automatic margins while line
+// wrap is off, and a 7-bit character set whatever the user's locale.
+TEST_F(ProgramTest, PtyHostIsToldTheTerminalItRunsOn) {
+  struct Case {
+    const char* tarvek;
+    const char* shown;
+  } cases[] = {{"LineWrap=0\n", "vt100-nam C unset"}, {"LineWrap=1\n", "vt100 C unset"}};
+  for (const Case& c : cases) {
+    InChild([&] {
+      setenv("LC_ALL", "en_US.UTF-8", 1);
+      WriteProfile("COM1=pty:sh -c 'echo \"$TERM $LC_CTYPE ${LC_ALL-unset}\"; exec cat'\n", c.tarvek);
+      RunTarvek([&] {
+        EXPECT_TRUE(PumpUntil([&] { return ScreenRow(0) == c.shown; })) << "row 0 is \"" << ScreenRow(0) << "\"";
+        Close();
+      });
+    });
+  }
+}
+
 TEST_F(ProgramTest, HostBytesAppearOnTheScreen) {
   InChild([&] {
     Pty host;

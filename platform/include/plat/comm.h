@@ -13,15 +13,20 @@
 //   pty:COMMAND ARGS    COMMAND runs on a new pseudo-terminal as the host;
 //                       the words are split as a POSIX shell splits them
 //                       (quotes and backslashes honoured, nothing expanded);
-//                       the host sees TERM=vt100, a terminal in cooked mode
-//                       with echo, the window size of SetCommWindowSize and
-//                       the erase character of SetCommEraseChar;
+//                       the host sees TERM of SetCommTerminalType, LC_CTYPE=C
+//                       without LC_ALL (the rest of the environment is
+//                       ours), a terminal in cooked mode with echo, the
+//                       window size of SetCommWindowSize and the erase
+//                       character of SetCommEraseChar;
 //   tcp:HOST:PORT       a raw TCP connection (OpenComm waits for it at most
-//                       a few seconds).
+//                       a few seconds); PORT is 1..65535 or a service name.
 // The driver services the target from the event loop (also while a dialog or
 // a menu is open): it fills the receive queue, discards NULs when asked,
 // replaces bytes with parity errors by the error character, sends XOFF when
-// inQueue - XoffLim bytes wait and XON when they have drained to XonLim,
+// inQueue - XoffLim bytes wait and XON when they have drained to XonLim (to
+// a pty: host it sends neither: it stops reading instead, and the kernel
+// holds the host in its write), frames the data bits and parity itself for
+// a target that cannot (a pseudo-terminal, a connection),
 // holds our output while the peer's XOFF is in force, and counts in cbOutQue
 // what has not yet left for the line. A target that goes away is reported
 // once (CE_IOE at the next GetCommError, and a notice to the user); what was
@@ -92,7 +97,7 @@ struct DCB {
 #define CSTF_DSRHOLD 0x02
 #define CSTF_RLSDHOLD 0x04
 #define CSTF_XOFFHOLD 0x08  // our output is held by the peer's XOFF
-#define CSTF_XOFFSENT 0x10  // we have sent XOFF
+#define CSTF_XOFFSENT 0x10  // we have sent XOFF (to a pty: host: we stopped reading)
 #define CSTF_EOF 0x20
 #define CSTF_TXIM 0x40
 struct COMSTAT {
@@ -137,8 +142,13 @@ int CloseComm(int cid);                       // 0, or negative
 // limits a quarter of the receive queue, no flow control, error character
 // "?". SetCommState checks the speed (110, 134 for 134.5, 300 .. 115200:
 // IE_BAUDRATE otherwise) and the byte size (5..8: IE_BYTESIZE otherwise) on
-// every kind of target; only a device is programmed with them, XON/XOFF is
-// done by the driver everywhere.
+// every kind of target; a device is programmed with them and a block it
+// cannot take is refused with a negative code (the port keeps the block it
+// had). Data bits and parity that a target cannot take (a pseudo-terminal,
+// a connection, a device that keeps 8 bits) the driver applies itself:
+// received bytes lose the bits above the data bits, and a wrong parity bit
+// counts as a parity error where parity is checked; sent bytes get the
+// parity bit. XON/XOFF is done by the driver everywhere.
 int GetCommState(int cid, DCB* dcb);          // 0, or negative
 int SetCommState(const DCB* dcb);             // 0, or negative (dcb->Id names the port)
 // The pending error word (cleared); CE_MODE for a handle that is not open.
@@ -156,6 +166,11 @@ int TransmitCommChar(int cid, char ch);       // 0, or negative
 // On a pseudo-terminal or a connection there is no line to break.
 int SetCommBreak(int cid);                    // 0, or negative
 int ClearCommBreak(int cid);                  // 0, or negative
+
+// Beyond the original interface: the terminal type pty: hosts started from
+// now on are told in TERM ("vt100" until set; a type the terminfo database
+// lacks is told as "vt100").
+void SetCommTerminalType(LPCSTR term);
 
 // Beyond the original interface: the window size that a pty: host sees
 // (rows, columns; 24 x 80 until set). It applies at once to an open port and

@@ -58,6 +58,40 @@ TEST_F(PtyTest, HostSeesALoginTerminal) {
   SetCommWindowSize(0, 24, 80);
 }
 
+// The host is told the terminal type it was given (plain vt100 when the
+// terminfo database lacks it), and a 7-bit character set in place of the
+// user's: LC_ALL goes, LC_CTYPE=C, every other locale setting stays, and
+// the port's command line can still say otherwise.
+TEST_F(PtyTest, HostIsToldTheTerminalTypeAndASevenBitCharacterSet) {
+  struct Env {
+    const char* name;
+    const char* value;
+  } user[] = {{"LC_ALL", "en_US.UTF-8"}, {"LC_CTYPE", "ru_RU.UTF-8"}, {"LANG", "de_DE.UTF-8"},
+              {"LC_MESSAGES", "fr_FR.UTF-8"}};
+  for (const Env& e : user) setenv(e.name, e.value, 1);
+  struct Case {
+    const char* term;
+    const char* command;
+    const char* seen;
+  } cases[] = {
+      {"vt100-nam", "", "vt100-nam C unset de_DE.UTF-8 fr_FR.UTF-8"},
+      {"vt100", "", "vt100 C unset de_DE.UTF-8 fr_FR.UTF-8"},
+      {"no-such-terminal", "", "vt100 C unset de_DE.UTF-8 fr_FR.UTF-8"},
+      {"vt100", "env LC_CTYPE=en_US.UTF-8 ", "vt100 en_US.UTF-8 unset de_DE.UTF-8 fr_FR.UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SetCommTerminalType(c.term);
+    int cid = openCom1(std::string("pty:") + c.command +
+                       "/bin/sh -c 'echo \"$TERM $LC_CTYPE ${LC_ALL-unset} $LANG $LC_MESSAGES.\"'");
+    ASSERT_EQ(cid, 0);
+    std::string want = std::string(c.seen) + ".\r\n";
+    EXPECT_EQ(readBytes(cid, want.size()), want) << c.term << " " << c.command;
+    CloseComm(cid);
+  }
+  SetCommTerminalType("vt100");
+  for (const Env& e : user) unsetenv(e.name);
+}
+
 TEST_F(PtyTest, NulBytesAreDiscardedOnlyWhenAsked) {
   struct Case {
     bool fNull;

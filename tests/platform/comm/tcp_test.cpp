@@ -103,9 +103,34 @@ TEST_F(TcpTest, SevenBitsEvenParityAreFramedByTheDriver) {
   close(peer);
 }
 
-TEST_F(TcpTest, RefusedConnectionFailsToOpen) {
+// Each failure to connect says why, for the user's message.
+TEST_F(TcpTest, FailuresToOpenSayWhy) {
   Listener notListening(false);
-  EXPECT_EQ(openCom1(notListening.target()), IE_NOPEN);
+  std::string refused = "127.0.0.1:" + std::to_string(notListening.port);
+  struct Case {
+    std::string target;
+    int code;
+    std::string reason;
+  } cases[] = {
+      {"tcp:" + refused, IE_NOPEN, "cannot connect: connection refused"},
+      {"tcp:127.0.0.1:99999", IE_NOPEN, "the port number is not in 1..65535"},
+      {"tcp:127.0.0.1:0", IE_NOPEN, "the port number is not in 1..65535"},
+      {"tcp:127.0.0.1:65536", IE_NOPEN, "the port number is not in 1..65535"},
+      {"tcp:127.0.0.1:1844674407370955161600", IE_NOPEN, "the port number is not in 1..65535"},
+      {"tcp:127.0.0.1:abc", IE_HARDWARE, "abc is not a port number"},
+      {"tcp:no-port", IE_BADID, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(openCom1(c.target), c.code) << c.target;
+    char reason[160];
+    GetCommOpenFailure(reason, sizeof reason);
+    EXPECT_EQ(reason, c.reason) << c.target;
+  }
+  Listener l;
+  ASSERT_EQ(openCom1(l.target()), 0);  // a success leaves no reason behind
+  char reason[160] = "x";
+  EXPECT_EQ(GetCommOpenFailure(reason, sizeof reason), 0);
+  EXPECT_STREQ(reason, "");
 }
 
 }  // namespace
