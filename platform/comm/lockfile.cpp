@@ -1,5 +1,6 @@
 #include "comm/lockfile.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -95,24 +96,52 @@ bool before(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// A pseudo-terminal's number is given again as soon as its master closes,
-// while the program that had it open may well still run; a lock older than
-// the pseudo-terminal itself was made for an earlier one of that number.
-bool madeForAnEarlierDevice(const std::string& device, const struct stat& lock) {
-  struct stat dev {};
-  return ::stat(device.c_str(), &dev) == 0 && S_ISCHR(dev.st_mode) && isPtySlave(dev.st_rdev) &&
-         before(lock.st_mtim, dev.st_ctim);
+// Whether process `pid` provably has no descriptor of device `rdev` open:
+// its descriptor table can be read and none of them is that device.
+bool provablyNotHolding(long pid, dev_t rdev) {
+  std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;  // another user's process: cannot tell
+  bool holding = false;
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    struct stat st {};
+    if (::stat((dir + "/" + e->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == rdev) {
+      holding = true;
+      break;
+    }
+  }
+  ::closedir(d);
+  return !holding;
 }
 
+// A pseudo-terminal's number is given again only once every descriptor of
+// the earlier one is closed, while the program that locked it may well
+// still run. Its live lock names an earlier device of the number when the
+// program has no descriptor of the device open and the device has changed
+// since the lock was made. (The change time alone proves nothing: a chmod
+// or chown of the slave, by mesg or a login, sets it.)
+bool namesAnEarlierDevice(const std::string& device, const struct stat& lock, long pid) {
+  struct stat dev {};
+  return ::stat(device.c_str(), &dev) == 0 && S_ISCHR(dev.st_mode) && isPtySlave(dev.st_rdev) &&
+         before(lock.st_mtim, dev.st_ctim) && provablyNotHolding(pid, dev.st_rdev);
+}
+
+bool alive(long pid) {
+  return (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) && !ended(pid);
+}
+
+// A lock is stale when its owner has ended, when it names an earlier
+// pseudo-terminal of the number, or when it has no readable owner and is
+// not being written right now.
 Owner judge(const std::string& path, const std::string& device) {
   struct stat st {};
   long pid = readOwner(path, st);
   if (pid < 0) return Owner::Alive;  // cannot tell: do not take the port away
-  if (madeForAnEarlierDevice(device, st)) return Owner::Stale;
   if (pid == 0) return time(nullptr) - st.st_mtime < kFreshSeconds ? Owner::Alive : Owner::Stale;
   if (pid == static_cast<long>(getpid())) return Owner::Alive;
-  if ((::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) && !ended(pid)) return Owner::Alive;
-  return Owner::Stale;
+  if (!alive(pid)) return Owner::Stale;
+  return namesAnEarlierDevice(device, st, pid) ? Owner::Stale : Owner::Alive;
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ namespace plat::comm {
 std::string lockPathFor(const std::string& device);
 
 // Takes the lock of `device`. A lock of a process that no longer runs, or
-// of a pseudo-terminal that has been given out again since, is removed
-// first. Returns 0 with `lockPath` set to the file created (empty
+// one that provably names an earlier pseudo-terminal of the number (its
+// owner holds no descriptor of the device, which changed since the lock was
+// made), is removed first. Returns 0 with `lockPath` set to the file created (empty
 // when the lock directory cannot be written: the port is then used without
 // a lock), or IE_OPEN when a live process (this one included) holds it.
 // Locks still held are removed when the program exits.

@@ -9,7 +9,11 @@
 //                       below /dev with "/" as "_": LCK..ttyS0, LCK..pts_3);
 //                       a port held by another live program answers IE_OPEN
 //                       (-2); a lock of a program that no longer runs is
-//                       removed; without a writable /var/lock no lock is used;
+//                       removed, and so is a live program's lock of a
+//                       pseudo-terminal only when it provably names an
+//                       earlier one of that number (the program holds no
+//                       descriptor of it); without a writable /var/lock no
+//                       lock is used;
 //   pty:COMMAND ARGS    COMMAND runs on a new pseudo-terminal as the host;
 //                       the words are split as a POSIX shell splits them
 //                       (quotes and backslashes honoured, nothing expanded);

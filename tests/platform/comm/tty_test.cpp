@@ -407,6 +407,37 @@ TEST_F(LockTest, ALockOlderThanThePseudoTerminalIsStaleAndAReplacedOneIsNotOurs)
   waitpid(holder, nullptr, 0);
 }
 
+// A chmod of the slave (mesg, a login) makes its change time newer than
+// any lock: a live holder that has the device open keeps its lock.
+TEST_F(LockTest, ALiveHolderOfThePseudoTerminalKeepsItsLockWhateverItsAge) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, dev_.path().c_str(), O_RDWR | O_NOCTTY, 0);
+  pid_t holder = -1;
+  char* argv[] = {const_cast<char*>("/bin/sleep"), const_cast<char*>("30"), nullptr};
+  ASSERT_EQ(posix_spawn(&holder, "/bin/sleep", &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  // The holder has the device open once its descriptor table shows it.
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        struct stat fd0 {}, dev {};
+        return stat(("/proc/" + std::to_string(holder) + "/fd/0").c_str(), &fd0) == 0 &&
+               stat(dev_.path().c_str(), &dev) == 0 && fd0.st_rdev == dev.st_rdev;
+      },
+      5000, 5));
+  writeLock(holder);
+  timespec earlier[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, lock_.c_str(), earlier, 0), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(dev_.path().c_str(), &st), 0);
+  ASSERT_EQ(chmod(dev_.path().c_str(), st.st_mode & 07777), 0);  // as mesg does
+  std::string held = fileText(lock_);
+  EXPECT_EQ(openCom1(dev_.path()), IE_OPEN);
+  EXPECT_EQ(fileText(lock_), held);
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+}
+
 TEST_F(LockTest, StaleLockIsReplacedAndOursRemovedOnClose) {
   pid_t gone = spawn("/bin/true", nullptr);
   ASSERT_GT(gone, 0);
