@@ -28,14 +28,14 @@ class FromGkermit : public PeerProgramTest {
  protected:
   // gkermit sends `files`; Tarvek must store each under its own name.
   void Receive(const std::vector<Sample>& files, const std::string& tarvek = "",
-               const std::string& kermit = "") {
+               const std::string& kermit = "", const std::string& options = "") {
     InChild([&] {
       std::string names;
       for (const Sample& f : files) {
         WriteFile("peer/" + f.name, f.bytes);
         names += " \"" + f.name + "\"";
       }
-      WriteProfile("gkermit -q -i -P -s" + names, kermit, tarvek);
+      WriteProfile("gkermit -q -i -P " + options + " -s" + names, kermit, tarvek);
       RunTarvek([&] {
         Command(KRM_RECEIVE);
         EXPECT_EQ(TransferMessage(), "Transaction Done");
@@ -69,6 +69,13 @@ TEST_F(FromGkermit, OurControlPrefixIsNotThePeers) {
 
 TEST_F(FromGkermit, NamesAreKeptWhole) {
   Receive({{"my file name.bin", Random(5000, 7)}, {"archive.tar.gz", Text()}});
+}
+
+// Seven bits with even parity on a pseudo-terminal: the driver frames what
+// the kernel cannot, and the peer, told the same parity, gets every byte.
+TEST_F(FromGkermit, SevenBitsEvenParityOnAPseudoTerminal) {
+  Receive({{"even.bin", AllBytes() + Runs()}, {"even.txt", Text()}}, "Bytesize=7\nParity=2\nParityChk=1\n", "",
+          "-p e");
 }
 
 TEST_F(FromGkermit, ConvertedNamesAreStoredAsAnnounced) {
@@ -157,6 +164,11 @@ TEST_F(ToGkermit, AMegabyte) { Send({{"big.bin", Random(1 << 20, 3)}}, 3, 3); }
 
 TEST_F(ToGkermit, SevenBitLineWithEighthBitPrefixes) {
   Send({{"high.bin", AllBytes() + Runs()}}, 3, 3, "", "Bytesize=7\nParity=4\n");
+}
+
+TEST_F(ToGkermit, SevenBitsEvenParityOnAPseudoTerminal) {
+  Send({{"even.bin", AllBytes() + Runs()}, {"even.txt", Text()}}, 3, 3, "", "Bytesize=7\nParity=2\nParityChk=1\n",
+       "-p e");
 }
 
 // The peer asks for short packets; we ask it to pad its own.

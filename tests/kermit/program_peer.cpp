@@ -44,7 +44,10 @@ void PeerProgramTest::WriteProfile(const std::string& peerCommand, const std::st
                                    const std::string& tarvek) {
   // The short wait lets the program reach its first pass before the peer
   // starts; a Send-Init sent earlier is repeated after the peer's timeout.
-  std::ofstream(dir_ + "/WIN.INI") << "[ports]\nCOM1=pty:sh -c 'sleep 0.3; cd peer && exec "
+  // Meanwhile the terminal must not echo it: a packet that comes back
+  // whole (as with parity bits, which the echo leaves alone) would be
+  // taken for the peer's answer.
+  std::ofstream(dir_ + "/WIN.INI") << "[ports]\nCOM1=pty:sh -c 'stty -echo; sleep 0.3; cd peer && exec "
                                    << peerCommand << "'\n[Tarvek]\n"
                                    << tarvek << "[Kermit]\nsTimeOut=2\n"
                                    << kermit;
