@@ -130,6 +130,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tarvek developers <dev@tarvek.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The vt100-nam terminfo entry that pty: hosts are told while line wrap is off.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ncurses-term")
 # Control files with the permissions Debian's own tools give them.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_SOURCE_GENERATOR TGZ)
