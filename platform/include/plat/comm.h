@@ -152,7 +152,8 @@ int CloseComm(int cid);                       // 0, or negative
 // a connection, a device that keeps 8 bits) the driver applies itself:
 // received bytes lose the bits above the data bits, and a wrong parity bit
 // counts as a parity error where parity is checked; sent bytes get the
-// parity bit. XON/XOFF is done by the driver everywhere.
+// parity bit (eight data bits leave no room for one: bytes pass as they
+// are). XON/XOFF is done by the driver everywhere.
 int GetCommState(int cid, DCB* dcb);          // 0, or negative
 int SetCommState(const DCB* dcb);             // 0, or negative (dcb->Id names the port)
 // The pending error word (cleared); CE_MODE for a handle that is not open.
