@@ -29,6 +29,23 @@ struct Listener {
   int port;
 };
 
+// What the peer has received, once `want` bytes are there or time is up.
+std::string peerReads(int peer, size_t want) {
+  std::string got;
+  pumpUntil(
+      [&] {
+        char buf[64];
+        pollfd p{peer, POLLIN, 0};
+        if (poll(&p, 1, 0) == 1) {
+          ssize_t n = read(peer, buf, sizeof buf);
+          if (n > 0) got.append(buf, static_cast<size_t>(n));
+        }
+        return got.size() >= want;
+      },
+      5000, 5);
+  return got;
+}
+
 using TcpTest = CommTest;
 
 TEST_F(TcpTest, BytesBothWaysAndPeerClose) {
@@ -41,19 +58,7 @@ TEST_F(TcpTest, BytesBothWaysAndPeerClose) {
   ASSERT_EQ(write(peer, "hello", 5), 5);
   EXPECT_EQ(readBytes(cid, 5), "hello");
   ASSERT_EQ(WriteComm(cid, "world", 5), 5);
-  std::string got;
-  pumpUntil(
-      [&] {
-        char buf[64];
-        pollfd p{peer, POLLIN, 0};
-        if (poll(&p, 1, 0) == 1) {
-          ssize_t n = read(peer, buf, sizeof buf);
-          if (n > 0) got.append(buf, static_cast<size_t>(n));
-        }
-        return got.size() >= 5;
-      },
-      5000, 5);
-  EXPECT_EQ(got, "world");
+  EXPECT_EQ(peerReads(peer, 5), "world");
 
   ASSERT_EQ(write(peer, "bye", 3), 3);
   close(peer);
@@ -84,19 +89,7 @@ TEST_F(TcpTest, SevenBitsEvenParityAreFramedByTheDriver) {
   // 'A' has two ones, 'C' three: C and XON get the parity bit.
   ASSERT_EQ(WriteComm(cid, "AC", 2), 2);
   ASSERT_EQ(TransmitCommChar(cid, '\x11'), 0);
-  std::string got;
-  pumpUntil(
-      [&] {
-        char buf[64];
-        pollfd p{peer, POLLIN, 0};
-        if (poll(&p, 1, 0) == 1) {
-          ssize_t n = read(peer, buf, sizeof buf);
-          if (n > 0) got.append(buf, static_cast<size_t>(n));
-        }
-        return got.size() >= 3;
-      },
-      5000, 5);
-  EXPECT_EQ(got, "A\xc3\x11");
+  EXPECT_EQ(peerReads(peer, 3), "A\xc3\x11");
   ASSERT_EQ(write(peer, "A\xc3\xc1", 3), 3);  // the last has the wrong parity
   EXPECT_EQ(readBytes(cid, 3), "AC?");
   EXPECT_EQ(GetCommError(cid, nullptr), CE_RXPARITY);

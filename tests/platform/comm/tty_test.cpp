@@ -173,20 +173,26 @@ COMSTAT statusOf(int cid) {
   return st;
 }
 
+// Opens COM1 on `dev` with our XON/XOFF at the Xoff point `point`.
+int openWithXonXoff(const FakeDevice& dev, UINT point) {
+  setPort("COM1", dev.path());
+  int cid = OpenComm("COM1", 1024, 128);
+  DCB d{};
+  if (cid < 0 || GetCommState(cid, &d) != 0) return -1;
+  d.fInX = 1;
+  d.XoffLim = 1024 - point;
+  d.XonLim = 32;
+  return SetCommState(&d) == 0 ? cid : -1;
+}
+
 // A device's far end is told: XOFF when the program falls behind at the
 // Xoff point, XON when it has read the queue down, and XON when Clear Comm
 // Port throws the queue away.
 TEST_F(DeviceTest, XoffAtTheLimitXonWhenDrainedOrFlushed) {
   for (bool flush : {false, true}) {
     FakeDevice dev;
-    int cid = openCom1(dev.path());
+    int cid = openWithXonXoff(dev, 256);
     ASSERT_EQ(cid, 0);
-    DCB d{};
-    GetCommState(cid, &d);
-    d.fInX = 1;
-    d.XoffLim = 1024 - 256;
-    d.XonLim = 32;
-    ASSERT_EQ(SetCommState(&d), 0);
     std::string data(2048, 'd');
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 26);
     ASSERT_EQ(write(dev.master(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
@@ -224,13 +230,8 @@ TEST_F(DeviceTest, XoffOnlyWhenTheProgramFallsBehind) {
   const std::string burst(96, 'p');
   for (const Case& c : cases) {
     FakeDevice dev;
-    int cid = openCom1(dev.path());
+    int cid = openWithXonXoff(dev, 64);
     ASSERT_EQ(cid, 0);
-    DCB d{};
-    GetCommState(cid, &d);
-    d.fInX = 1;
-    d.XoffLim = 1024 - 64;
-    ASSERT_EQ(SetCommState(&d), 0);
     ASSERT_EQ(write(dev.master(), burst.data(), burst.size()), 96);
     ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == 96; })) << c.name;
     if (c.readBetween) EXPECT_EQ(readBytes(cid, 96), burst) << c.name;
