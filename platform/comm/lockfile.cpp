@@ -26,6 +26,8 @@ const char kLockDir[] = "/var/lock/";
 // A lock file younger than this without a readable id is being written by
 // its owner right now.
 constexpr time_t kFreshSeconds = 5;
+// How long a lock whose owner has let go of the device may take to go.
+constexpr int kLeavingMs = 100;
 
 // The locks this process made, each with the file's inode: a lock is only
 // removed while it is still the file we wrote, never one that another
@@ -37,10 +39,11 @@ std::map<std::string, ino_t>& held() {
 }
 
 // The id in a lock file: ASCII (the usual form) or a binary int (old
-// programs). 0 when there is none; -1 when the file cannot be read.
+// programs). 0 when there is none; -1 when the file cannot be read, -2
+// when it is not there (any more).
 long readOwner(const std::string& path, struct stat& st) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) return errno == ENOENT ? -2 : -1;
   char buf[32];
   ssize_t n = ::read(fd, buf, sizeof buf - 1);
   bool statted = ::fstat(fd, &st) == 0;
@@ -70,7 +73,10 @@ void removeHeldLocks() {
   held().clear();
 }
 
-enum class Owner { Alive, Stale };
+// Leaving: a live owner that holds no descriptor of the device, while the
+// device may be the one it locked: a program removes its lock just after it
+// closed the device, so the lock may go in a moment.
+enum class Owner { Alive, Stale, Gone, Leaving };
 
 // A process that has ended but has not been reaped yet (a zombie) still
 // answers kill(pid, 0); it holds no port any more.
@@ -120,11 +126,28 @@ bool provablyNotHolding(long pid, dev_t rdev) {
 // still run. Its live lock names an earlier device of the number when the
 // program has no descriptor of the device open and the device has changed
 // since the lock was made. (The change time alone proves nothing: a chmod
-// or chown of the slave, by mesg or a login, sets it.)
-bool namesAnEarlierDevice(const std::string& device, const struct stat& lock, long pid) {
+// or chown of the slave, by mesg or a login, sets it.) Times within one
+// clock tick prove no order either: the owner may just have closed the
+// device it locked, and then removes its lock a moment later.
+Owner judgeLiveOwner(const std::string& device, const struct stat& lock, long pid) {
   struct stat dev {};
-  return ::stat(device.c_str(), &dev) == 0 && S_ISCHR(dev.st_mode) && isPtySlave(dev.st_rdev) &&
-         before(lock.st_mtim, dev.st_ctim) && provablyNotHolding(pid, dev.st_rdev);
+  if (::stat(device.c_str(), &dev) != 0 || !S_ISCHR(dev.st_mode) || !isPtySlave(dev.st_rdev) ||
+      !provablyNotHolding(pid, dev.st_rdev))
+    return Owner::Alive;
+  return before(lock.st_mtim, dev.st_ctim) ? Owner::Stale : Owner::Leaving;
+}
+
+// Whether the lock file goes away (or is replaced) within a moment.
+bool vanishesSoon(const std::string& path) {
+  struct stat first {};
+  if (::stat(path.c_str(), &first) != 0) return true;
+  for (int waited = 0; waited < kLeavingMs; waited += 5) {
+    timespec ts{0, 5 * 1000 * 1000};
+    nanosleep(&ts, nullptr);
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0 || now.st_ino != first.st_ino) return true;
+  }
+  return false;
 }
 
 bool alive(long pid) {
@@ -137,11 +160,12 @@ bool alive(long pid) {
 Owner judge(const std::string& path, const std::string& device) {
   struct stat st {};
   long pid = readOwner(path, st);
+  if (pid == -2) return Owner::Gone;  // its owner has just removed it
   if (pid < 0) return Owner::Alive;  // cannot tell: do not take the port away
   if (pid == 0) return time(nullptr) - st.st_mtime < kFreshSeconds ? Owner::Alive : Owner::Stale;
   if (pid == static_cast<long>(getpid())) return Owner::Alive;
   if (!alive(pid)) return Owner::Stale;
-  return namesAnEarlierDevice(device, st, pid) ? Owner::Stale : Owner::Alive;
+  return judgeLiveOwner(device, st, pid);
 }
 
 }  // namespace
@@ -161,7 +185,7 @@ std::string lockPathFor(const std::string& device) {
 int acquireLock(const std::string& device, std::string& lockPath) {
   std::string path = lockPathFor(device);
   lockPath.clear();
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       char text[16];
@@ -180,8 +204,10 @@ int acquireLock(const std::string& device, std::string& lockPath) {
       return 0;
     }
     if (errno != EEXIST) return 0;  // the lock directory is not ours to write
-    if (judge(path, device) == Owner::Alive) return IE_OPEN;
-    ::unlink(path.c_str());  // stale: its owner is gone, or its device
+    Owner owner = judge(path, device);
+    if (owner == Owner::Alive) return IE_OPEN;
+    if (owner == Owner::Leaving && !vanishesSoon(path)) return IE_OPEN;
+    if (owner == Owner::Stale) ::unlink(path.c_str());  // its owner is gone, or its device
   }
   return IE_OPEN;
 }
