@@ -102,7 +102,9 @@ class Port {
   // program has had no chance to read yet says nothing about whether it
   // keeps up: XOFF goes out when bytes arrive while the queue is already at
   // the Xoff point (nothing was read since), or when a burst fills the
-  // queue or leaves more waiting in the kernel.
+  // queue or leaves more waiting in the kernel. A target that the kernel
+  // holds back as soon as we stop reading (a pty) is not told at all: the
+  // driver stops reading at the Xoff point and reads again at the Xon point.
   size_t xoffPoint() const;
   void checkXoff();
   void checkXon();
