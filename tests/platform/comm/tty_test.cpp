@@ -246,6 +246,24 @@ TEST_F(DeviceTest, XoffOnlyWhenTheProgramFallsBehind) {
   }
 }
 
+// A pty slave as the device keeps 8 bits without parity: the driver
+// frames a 7-bit line with even parity itself, as on the other targets.
+TEST_F(DeviceTest, SevenBitsEvenParityOnADeviceThatKeepsEightBits) {
+  FakeDevice dev;
+  int cid = openCom1(dev.path());
+  ASSERT_EQ(cid, 0);
+  DCB d{};
+  GetCommState(cid, &d);
+  d.ByteSize = 7;
+  d.Parity = EVENPARITY;
+  ASSERT_EQ(SetCommState(&d), 0);
+  EXPECT_EQ(dev.settings().c_cflag & (CSIZE | PARENB), static_cast<tcflag_t>(CS8));
+  ASSERT_EQ(WriteComm(cid, "AC", 2), 2);
+  EXPECT_EQ(dev.readLine(2), "A\xc3");  // C has three ones: its parity bit is set
+  ASSERT_EQ(write(dev.master(), "\xc1\xc3", 2), 2);
+  EXPECT_EQ(readBytes(cid, 2), "AC");
+}
+
 // Closing right after a write (the last acknowledgement of a transfer)
 // must not take the bytes back from a far end that has not read them yet.
 TEST_F(DeviceTest, WrittenBytesSurviveAnImmediateClose) {
