@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "emulation/emulator.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -20,6 +21,10 @@ void ErrorText(int code, LPSTR buf, int size) {
 }
 
 void TellHostsTheTerminal() {
+  if (emulator.curTermType == 52) {
+    SetCommTerminalType("vt52");
+    return;
+  }
   BOOL wrap = shell.hwndScreen ? SendMessage(shell.hwndScreen, STM_GETMODE, STMODE_WRAP, 0) != 0
                                : settings.lineWrap != 0;
   SetCommTerminalType(wrap ? "vt100" : "vt100-nam");

@@ -52,7 +52,7 @@ void EndBreak(HWND hwnd, UINT timerId);
 // The error text of a platform error code (strings 65524..65535); "" when
 // the code has none.
 void ErrorText(int code, LPSTR buf, int size);
-// Tells the driver which terminal a pty: host started from now on is: one
-// without automatic margins while the screen's line wrap is off. Called
-// before every OpenComm.
+// Tells the driver which terminal a pty: host started from now on is: a
+// VT52 while that is the emulation, else a VT100, one without automatic
+// margins while the screen's line wrap is off. Called before every OpenComm.
 void TellHostsTheTerminal();

@@ -102,13 +102,16 @@ TEST_F(ProgramTest, FailedConnectionsSayWhyInTheQuestion) {
   });
 }
 
-// A pty: host learns what the terminal is: no automatic margins while line
-// wrap is off, and a 7-bit character set whatever the user's locale.
+// A pty: host learns what the terminal is: a VT52 or a VT100, without
+// automatic margins while line wrap is off, and a 7-bit character set
+// whatever the user's locale.
 TEST_F(ProgramTest, PtyHostIsToldTheTerminalItRunsOn) {
   struct Case {
     const char* tarvek;
     const char* shown;
-  } cases[] = {{"LineWrap=0\n", "vt100-nam C unset"}, {"LineWrap=1\n", "vt100 C unset"}};
+  } cases[] = {{"LineWrap=0\n", "vt100-nam C unset"},
+               {"LineWrap=1\n", "vt100 C unset"},
+               {"LineWrap=1\nTermType=52\n", "vt52 C unset"}};
   for (const Case& c : cases) {
     InChild([&] {
       setenv("LC_ALL", "en_US.UTF-8", 1);
