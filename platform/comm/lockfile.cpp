@@ -214,7 +214,9 @@ int acquireLock(const std::string& device, std::string& lockPath) {
 
 long lockHolder(const std::string& device) {
   std::string path = lockPathFor(device);
-  if (::access(path.c_str(), F_OK) != 0 || judge(path, device) != Owner::Alive) return 0;
+  if (::access(path.c_str(), F_OK) != 0) return 0;
+  Owner owner = judge(path, device);
+  if (owner != Owner::Alive && owner != Owner::Leaving) return 0;
   struct stat st {};
   long pid = readOwner(path, st);
   return pid > 0 ? pid : 0;

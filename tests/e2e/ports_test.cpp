@@ -257,7 +257,8 @@ TEST_P(ReconnectTest, ADeviceThatComesBackIsReopenedWithTheSameLineSettings) {
       device.pty().write("after");
       EXPECT_TRUE(PumpUntil([&] { return ScreenRow(0) == "before after"; })) << ScreenRow(0);
       plat::testing::SendText(shell.hwndMain, "k");
-      EXPECT_TRUE(PumpUntil([&] { return device.pty().received() == "k"; }));
+      // Seven bits with even parity: "k" has five ones, so its parity bit is set.
+      EXPECT_TRUE(PumpUntil([&] { return device.pty().received() == "\xeb"; }));
       Close();
     });
     // The loss is told once.

@@ -166,9 +166,26 @@ TEST_F(ToGkermit, SevenBitLineWithEighthBitPrefixes) {
   Send({{"high.bin", AllBytes() + Runs()}}, 3, 3, "", "Bytesize=7\nParity=4\n");
 }
 
+// The Send-Init waits for the peer: one sent while the terminal still
+// echoes (before the peer has started) comes back whole, its parity bits
+// keeping the echo from spelling out its controls, and is taken for the
+// peer's answer.
 TEST_F(ToGkermit, SevenBitsEvenParityOnAPseudoTerminal) {
-  Send({{"even.bin", AllBytes() + Runs()}, {"even.txt", Text()}}, 3, 3, "", "Bytesize=7\nParity=2\nParityChk=1\n",
-       "-p e");
+  const std::vector<Sample> files = {{"even.bin", AllBytes() + Runs()}, {"even.txt", Text()}};
+  InChild([&] {
+    for (const Sample& f : files) WriteFile(f.name, f.bytes);
+    WriteFile("peer/peer.sh", "stty -echo; : >../peer.ready; exec gkermit -q -i -P -p e -r\n");
+    WriteProfile("sh peer.sh", "", "Bytesize=7\nParity=2\nParityChk=1\n");
+    RunTarvek([&] {
+      ASSERT_TRUE(PumpUntil([] { return Exists("peer.ready"); }, 10000));
+      KrmSetSendList({files[0].name, files[1].name});
+      Command(KRM_SEND);
+      EXPECT_EQ(TransferMessage(), "Transaction Done");
+      EXPECT_TRUE(krmLink.qbinOn);
+      Close();
+    });
+    for (const Sample& f : files) EXPECT_TRUE(ReadFile("peer/" + f.name) == f.bytes) << f.name << " differs";
+  });
 }
 
 // The peer asks for short packets; we ask it to pad its own.
