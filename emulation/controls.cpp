@@ -1,7 +1,8 @@
-// Control characters that act the same in both terminals. They are acted
-// on wherever they arrive, also in the middle of an escape sequence, which
-// then goes on; a run of one of them is one request with its count.
-#include "emulation/controls.h"
+// What both terminals do alike: the control characters, acted on wherever
+// they arrive, also in the middle of an escape sequence, which then goes
+// on (a run of one of them is one request with its count); text; and the
+// keypad modes.
+#include "emulation/terminals.h"
 
 #include "shell/commands.h"
 
@@ -54,3 +55,6 @@ int WriteText(SCANNER& s) {
 }
 
 int Ignore(SCANNER&) { return 0; }
+
+void KeypadApplication() { shell.curAltKeypad = 1; }
+void KeypadNumeric() { shell.curAltKeypad = 0; }

@@ -9,12 +9,44 @@
 // action had pushed it back first, and the next token starts with what the
 // store holds. tokenBuf holds only the token, so no character is moved
 // twice; every byte of the input is read once, into its token.
-#include "emulation/controls.h"
-#include "emulation/rules.h"
-#include "screen/screen.h"
-#include "shell/shell.h"
+#include <cstdio>
+
+#include "emulation/terminals.h"
 
 namespace {
+
+// A fault of the program itself, not of what it received: the user is
+// told, and the program closes as by the Close command.
+void CloseForFault(const char* text) {
+  MessageBox(shell.hwndMain, text, shell.productName, MB_ICONEXCLAMATION | MB_OK);
+  PostMessage(shell.hwndMain, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// The scanner's recogniser, built when it is first needed and kept for
+// good. A rule list that the builder refuses (which the tests rule out for
+// the two terminals) is said once.
+const RECOGNISER& RecogniserOf(SCANNER& s) {
+  if (!s.recogniser) {
+    RECOGNISER* rec = new RECOGNISER(BuildRecogniser(*s.rules));
+    s.recogniser = rec;
+    if (rec->refused) {
+      char text[96];
+      std::snprintf(text, sizeof text, "Scanner rule list refused: %s", rec->refused);
+      CloseForFault(text);
+    }
+  }
+  return *s.recogniser;
+}
+
+// What a scanner without a recogniser does with its input until the
+// program closes: drops it, so that nothing waits on it.
+INT16 DropInput() {
+  if (INPUTCURSOR* in = shell.inputCursor; in && in->count > 0) {
+    in->next += in->count;
+    in->count = 0;
+  }
+  return 0;
+}
 
 // Puts chars[0..n) in front of the push-back store, chars[0] to be read
 // first. There is always room: what comes back was taken from the store in
@@ -48,8 +80,8 @@ int LongestAccepted(const SCANNER& s, const RECOGNISER& rec, int state, int trie
 // switch takes it through TakeNext and gives it back to the input, which
 // comes to the same.)
 INT16 RunScanner(SCANNER& s) {
-  if (!s.recogniser) s.recogniser = new RECOGNISER(BuildRecogniser(*s.rules));  // kept for good
-  const RECOGNISER& rec = *s.recogniser;
+  const RECOGNISER& rec = RecogniserOf(s);
+  if (rec.refused) return DropInput();
   const BYTE* next = rec.next.data();
   const BYTE* ends = rec.ends.data();
   const INT16* ruleOf = rec.rule.data();
@@ -123,8 +155,7 @@ void PushBack(SCANNER& s, int c) {
   if (s.pushed >= SCAN_TOKENMAX) {
     // Cannot happen with the two rule lists (they keep at most two), but a
     // store that overflowed would lose input: say so and close.
-    MessageBox(shell.hwndMain, "Push-back buffer overflow", shell.productName, MB_ICONEXCLAMATION | MB_OK);
-    PostMessage(shell.hwndMain, WM_SYSCOMMAND, SC_CLOSE, 0);
+    CloseForFault("Push-back buffer overflow");
     return;
   }
   ++s.pushed;

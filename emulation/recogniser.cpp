@@ -32,14 +32,22 @@ ITEMS Step(const RULELIST& list, ITEMS from, int c) {
 }
 
 int FirstRule(uint64_t rules) {
-  for (int r = 0; r < 64; ++r)
+  for (int r = 0; r < kMaxRules; ++r)
     if (rules & (uint64_t{1} << r)) return r;
   return -1;
+}
+
+RECOGNISER Refused(const char* why) {
+  RECOGNISER rec;
+  rec.refused = why;
+  return rec;
 }
 
 }  // namespace
 
 RECOGNISER BuildRecogniser(const RULELIST& list) {
+  if (list.count > kMaxRules) return Refused("more rules than a state holds");
+  if (list.conditions > kMaxConditions) return Refused("more start conditions than a rule holds");
   RECOGNISER rec;
   std::map<ITEMS, int> number;
   std::vector<ITEMS> items;
@@ -56,11 +64,15 @@ RECOGNISER BuildRecogniser(const RULELIST& list) {
     rec.start.push_back(static_cast<BYTE>(stateOf({active, 0})));
   }
   // Every state's row; states found on the way are appended and done in turn.
-  // (The two rule lists make 62 and 44 states: a state number fits a byte.)
+  // (The two rule lists make 62 and 29 states.) A state number is a byte:
+  // past kMaxStates the list is refused rather than numbers cut short.
   for (size_t s = 0; s < items.size(); ++s) {
     rec.next.resize((s + 1) * 256);
-    for (int c = 0; c < 256; ++c)
-      rec.next[s * 256 + c] = static_cast<BYTE>(stateOf(Step(list, items[s], c)));
+    for (int c = 0; c < 256; ++c) {
+      int to = stateOf(Step(list, items[s], c));
+      if (to >= kMaxStates) return Refused("more than 255 states");
+      rec.next[s * 256 + c] = static_cast<BYTE>(to);
+    }
   }
   rec.states = static_cast<int>(items.size());
   for (int r = 0; r < list.count; ++r) rec.action.push_back(list.rules[r].action);

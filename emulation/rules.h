@@ -68,9 +68,16 @@ struct RULE {
 
 struct RULELIST {
   const RULE* rules;  // in priority order: the first has the highest
-  int count;          // at most 64
-  int conditions;     // number of start conditions: values 0, 2, .. 2 × (conditions − 1)
+  int count;          // at most kMaxRules
+  int conditions;     // number of start conditions, at most kMaxConditions: values 0, 2, .. 2 × (conditions − 1)
 };
+
+// What the recogniser can be built from, and how large it may grow: a
+// state is a set of rules as bits, a rule's conditions are bits, and a
+// state number is a byte.
+inline constexpr int kMaxRules = 64;
+inline constexpr int kMaxConditions = 32;
+inline constexpr int kMaxStates = 255;
 
 // ---- The recogniser -------------------------------------------------------------
 // A DFA over 8-bit codes: state 0 is the jam state (no longer token is
@@ -79,7 +86,8 @@ struct RULELIST {
 inline constexpr int kJamState = 0;
 
 struct RECOGNISER {
-  int states = 0;
+  int states = 0;               // 0 when the rule list was refused
+  const char* refused = nullptr;  // why, when it was
   std::vector<BYTE> next;       // next[state × 256 + c]
   std::vector<INT16> rule;      // per state: the first rule it accepts, −1 for none
   std::vector<ACTIONPROC> action;  // per rule: its action, in the list's order
@@ -90,5 +98,7 @@ struct RECOGNISER {
 
 // Builds the recogniser of a rule list by the subset construction: a state
 // is the set of rules that can still match (each either before its first
-// character or inside its token).
+// character or inside its token). A list of more rules or conditions than
+// the bits hold, or one that makes more than kMaxStates states, is refused:
+// the result has no states and says why.
 RECOGNISER BuildRecogniser(const RULELIST& list);

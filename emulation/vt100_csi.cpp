@@ -1,11 +1,9 @@
-// VT100 control sequences: reading the parameters, and what each final
-// character does without parameters, with them, in the ANSI modes and in
-// the DEC private modes (one of which leaves for VT52).
+// VT100 control sequences: reading the parameters, the actions of the
+// finals that take them (the finals tables are in vt100_rules.cpp), the
+// ANSI modes and the DEC private modes (one of which leaves for VT52).
 #include <iterator>
 
-#include "emulation/controls.h"
-#include "emulation/finals.h"
-#include "emulation/vt100.h"
+#include "emulation/terminals.h"
 #include "shell/serial.h"
 #include "shell/settings.h"
 
@@ -13,11 +11,13 @@ using namespace vt100;
 
 PARAMS params;
 
-void StartControlSequence() {
+int StartControlSequence(SCANNER& s) {
   for (INT16& v : params.values) v = 0;
   params.last = -1;
   params.readIndex = -1;
   params.acc = 0;
+  s.startCond = CSI;
+  return 0;
 }
 
 namespace {
@@ -46,99 +46,9 @@ bool NextParam(UINT16* value) {
 
 INT16 P0() { return params.values[0]; }
 INT16 P1() { return params.values[1]; }
-// A count: 0 means 1; sign-extended, the screen takes the low word unsigned.
-LPARAM CountOf(INT16 p) { return p == 0 ? 1 : p; }
 // A position word of 32768 and above passes as it is: the screen takes it
 // as the last row or column.
 WORD PositionOf(INT16 p) { return static_cast<WORD>(p == 0 ? 1 : p); }
-
-// ---- Finals without parameters -------------------------------------------------------
-
-struct BAREFINAL {
-  char final;
-  WPARAM command;  // the screen request, with `value`
-  LPARAM value;
-  void (*run)(SCANNER& s);  // or this instead
-};
-
-void AnotherParam(SCANNER& s) {  // ";": the empty parameter before it is 0
-  StoreParam();
-  s.startCond = PARAM_END;
-}
-void DecPrivate(SCANNER& s) { s.startCond = DEC; }
-void Identify(SCANNER&) { SendIdentify(TERM_VT100); }  // DA
-void LineParameters(SCANNER&) { ReportLineParameters(0); }  // DECREQTPARM
-
-constexpr BAREFINAL kBareFinals[] = {
-    {';', 0, 0, AnotherParam},
-    {'?', 0, 0, DecPrivate},
-    {'A', STCMD_UP, 1, nullptr},
-    {'B', STCMD_DOWN, 1, nullptr},
-    {'C', STCMD_RIGHT, 1, nullptr},
-    {'D', STCMD_LEFT, 1, nullptr},
-    {'H', STCMD_HOME, 0, nullptr},
-    {'f', STCMD_HOME, 0, nullptr},
-    {'J', STCMD_ERASEEOS, 0, nullptr},
-    {'K', STCMD_ERASEEOL, 0, nullptr},
-    {'L', STCMD_INSLINE, 1, nullptr},
-    {'M', STCMD_DELLINE, 1, nullptr},
-    {'P', STCMD_DELCHAR, 1, nullptr},
-    {'c', 0, 0, Identify},
-    {'g', STCMD_TABSTOP, 0, nullptr},    // clear the stop at the cursor
-    {'m', STCMD_ATTRIBUTE, 0, nullptr},  // all renditions off
-    {'r', STCMD_REGION, 0, nullptr},     // the whole screen
-    {'x', 0, 0, LineParameters},
-};
-
-// ---- Finals with parameters ---------------------------------------------------------
-
-void CursorUp(SCANNER&) { ScreenCommand(STCMD_UP, CountOf(P0())); }        // CUU
-void CursorDown(SCANNER&) { ScreenCommand(STCMD_DOWN, CountOf(P0())); }    // CUD
-void CursorRight(SCANNER&) { ScreenCommand(STCMD_RIGHT, CountOf(P0())); }  // CUF
-void CursorLeft(SCANNER&) { ScreenCommand(STCMD_LEFT, CountOf(P0())); }    // CUB
-void InsertLines(SCANNER&) { ScreenCommand(STCMD_INSLINE, CountOf(P0())); }  // IL
-void DeleteLines(SCANNER&) { ScreenCommand(STCMD_DELLINE, CountOf(P0())); }  // DL
-void DeleteChars(SCANNER&) { ScreenCommand(STCMD_DELCHAR, CountOf(P0())); }  // DCH
-
-void CursorPosition(SCANNER&) {  // CUP, HVP
-  ScreenCommand(STCMD_GOTO, MAKELPARAM(PositionOf(P0()), PositionOf(P1())));
-}
-
-// ED and EL: 0 from the cursor on, 1 up to it, 2 all; others nothing.
-const WPARAM kEraseInDisplay[] = {STCMD_ERASEEOS, STCMD_ERASEBOS, STCMD_ERASESCREEN};
-const WPARAM kEraseInLine[] = {STCMD_ERASEEOL, STCMD_ERASEBOL, STCMD_ERASELINE};
-
-void EraseInDisplay(SCANNER&) {  // ED
-  if (P0() >= 0 && P0() <= 2) ScreenCommand(kEraseInDisplay[P0()]);
-}
-void EraseInLine(SCANNER&) {  // EL
-  if (P0() >= 0 && P0() <= 2) ScreenCommand(kEraseInLine[P0()]);
-}
-
-void DeviceAttributes(SCANNER&) {  // DA
-  if (P0() == 0) SendIdentify(TERM_VT100);
-}
-
-void TabClear(SCANNER&) { ScreenCommand(STCMD_TABSTOP, MAKELPARAM(0, P0())); }  // TBC
-
-void Renditions(SCANNER&) {  // SGR: each parameter in order
-  for (UINT16 p; NextParam(&p);) ScreenCommand(STCMD_ATTRIBUTE, static_cast<INT16>(p));
-}
-
-// DSR: 5 asks how the terminal is, 6 where the cursor is, as the host
-// addresses it (in origin mode from the top margin).
-void DeviceStatus(SCANNER&) {
-  static const char ok[] = "\033[0n";
-  if (P0() == 5) SendToLine(reinterpret_cast<const BYTE*>(ok), sizeof ok - 1);
-  if (P0() == 6)
-    SendCursorReport(static_cast<LONG>(SendMessage(shell.hwndScreen, STM_CARET, STCARET_GETREPORTPOS, 0)));
-}
-
-void RequestLineParameters(SCANNER&) { ReportLineParameters(P0()); }  // DECREQTPARM
-
-void ScrollingRegion(SCANNER&) {  // DECSTBM: 0 is the screen's default
-  ScreenCommand(STCMD_REGION, MAKELPARAM(static_cast<WORD>(P0()), static_cast<WORD>(P1())));
-}
 
 // ---- Modes ---------------------------------------------------------------------------
 
@@ -183,9 +93,6 @@ void ApplyAnsiModes(bool set) {
     if (const MODE* m = FindMode(kAnsiModes, static_cast<int>(std::size(kAnsiModes)), ps))
       (set ? m->set : m->reset)();
 }
-
-void SetModes(SCANNER&) { ApplyAnsiModes(true); }     // SM
-void ResetModes(SCANNER&) { ApplyAnsiModes(false); }  // RM
 
 void AppCursorKeys() { shell.curCursorKeys = 1; }  // DECCKM
 void NormalCursorKeys() { shell.curCursorKeys = 0; }
@@ -238,38 +145,19 @@ void ResetModesOf(const MODE* table, int count) {
     if (table[i].atStart) (table[i].atStart() ? table[i].set : table[i].reset)();
 }
 
-// ---- Dispatch ---------------------------------------------------------------------------
-
-struct FINAL {
-  char final;
-  void (*run)(SCANNER& s);
-};
-
-constexpr FINAL kFinalsWithParams[] = {
-    {';', AnotherParam},  // stays in PARAM_END
-    {'A', CursorUp},
-    {'B', CursorDown},
-    {'C', CursorRight},
-    {'D', CursorLeft},
-    {'H', CursorPosition},
-    {'f', CursorPosition},
-    {'J', EraseInDisplay},
-    {'K', EraseInLine},
-    {'L', InsertLines},
-    {'M', DeleteLines},
-    {'P', DeleteChars},
-    {'c', DeviceAttributes},
-    {'g', TabClear},
-    {'h', SetModes},
-    {'l', ResetModes},
-    {'m', Renditions},
-    {'n', DeviceStatus},
-    {'r', ScrollingRegion},
-    {'x', RequestLineParameters},
-};
-
-constexpr auto kBareIndex = IndexFinals(kBareFinals);
-constexpr auto kWithParamsIndex = IndexFinals(kFinalsWithParams);
+// The walk over the DEC private modes; 1 when it left for VT52.
+int ApplyDecModes(SCANNER& s, bool set) {
+  for (UINT16 ps; NextParam(&ps);) {
+    // Leaves at once: the parameters after it are not applied, and the
+    // condition stays as it is until VT100 is selected again.
+    if (ps == kAnsiMode && !set) return SwitchEmulator(s, TERM_VT52);
+    const MODE* m = FindMode(kDecModes, static_cast<int>(std::size(kDecModes)), ps);
+    void (*effect)() = m ? (set ? m->set : m->reset) : nullptr;
+    if (effect) effect();
+  }
+  s.startCond = TEXT;
+  return 0;
+}
 
 }  // namespace
 
@@ -321,37 +209,51 @@ int EndDecParamAndRescan(SCANNER& s) {
   return EndDecParam(s);
 }
 
-int FinalWithoutParams(SCANNER& s) {
-  s.startCond = TEXT;
-  if (const BAREFINAL* f = FindFinal(kBareFinals, kBareIndex, s.tokenBuf[0])) {
-    if (f->run)
-      f->run(s);
-    else
-      ScreenCommand(f->command, f->value);
-  }
-  return 0;
+// ---- Finals with parameters ------------------------------------------------------------
+// Their effects; each final ends the sequence (Effect).
+
+void CursorPosition() { ScreenCommand(STCMD_GOTO, MAKELPARAM(PositionOf(P0()), PositionOf(P1()))); }
+
+namespace {
+// ED and EL: 0 from the cursor on, 1 up to it, 2 all; others nothing.
+const WPARAM kEraseInDisplay[] = {STCMD_ERASEEOS, STCMD_ERASEBOS, STCMD_ERASESCREEN};
+const WPARAM kEraseInLine[] = {STCMD_ERASEEOL, STCMD_ERASEBOL, STCMD_ERASELINE};
+}  // namespace
+
+void EraseInDisplay() {
+  if (P0() >= 0 && P0() <= 2) ScreenCommand(kEraseInDisplay[P0()]);
+}
+void EraseInLine() {
+  if (P0() >= 0 && P0() <= 2) ScreenCommand(kEraseInLine[P0()]);
 }
 
-int FinalWithParams(SCANNER& s) {
-  s.startCond = TEXT;
-  if (const FINAL* f = FindFinal(kFinalsWithParams, kWithParamsIndex, s.tokenBuf[0])) f->run(s);
-  return 0;
+void DeviceAttributes() {
+  if (P0() == 0) SendIdentify(TERM_VT100);
 }
 
-int DecPrivateFinal(SCANNER& s) {
-  if (s.tokenBuf[0] == ';') {  // an empty parameter; the sequence goes on
-    StoreParam();
-    return 0;
-  }
-  bool set = s.tokenBuf[0] == 'h';
-  for (UINT16 ps; NextParam(&ps);) {
-    // Leaves at once: the parameters after it are not applied, and the
-    // condition stays as it is until VT100 is selected again.
-    if (ps == kAnsiMode && !set) return SwitchEmulator(s, TERM_VT52);
-    const MODE* m = FindMode(kDecModes, static_cast<int>(std::size(kDecModes)), ps);
-    void (*effect)() = m ? (set ? m->set : m->reset) : nullptr;
-    if (effect) effect();
-  }
-  s.startCond = TEXT;
-  return 0;
+void TabClear() { ScreenCommand(STCMD_TABSTOP, MAKELPARAM(0, P0())); }  // 0 the stop at the cursor, 3 all
+
+void SetAnsiModes() { ApplyAnsiModes(true); }
+void ResetAnsiModes() { ApplyAnsiModes(false); }
+
+void Renditions() {  // each parameter in order
+  for (UINT16 p; NextParam(&p);) ScreenCommand(STCMD_ATTRIBUTE, static_cast<INT16>(p));
 }
+
+// 5 asks how the terminal is, 6 where the cursor is, as the host addresses
+// it (in origin mode from the top margin).
+void DeviceStatus() {
+  static const char ok[] = "\033[0n";
+  if (P0() == 5) SendToLine(reinterpret_cast<const BYTE*>(ok), sizeof ok - 1);
+  if (P0() == 6)
+    SendCursorReport(static_cast<LONG>(SendMessage(shell.hwndScreen, STM_CARET, STCARET_GETREPORTPOS, 0)));
+}
+
+void ScrollingRegion() {  // 0 is the screen's default
+  ScreenCommand(STCMD_REGION, MAKELPARAM(static_cast<WORD>(P0()), static_cast<WORD>(P1())));
+}
+
+void RequestLineParameters() { ReportLineParameters(P0()); }
+
+int SetDecModes(SCANNER& s) { return ApplyDecModes(s, true); }
+int ResetDecModes(SCANNER& s) { return ApplyDecModes(s, false); }

@@ -1,146 +1,110 @@
-// The VT100 scanner: its rule list, and the actions of text, controls,
-// escape sequences, character-set designation and shifts. Control
-// sequences with parameters are in vt100_csi.cpp.
+// The VT100 scanner: its rule list and the tables of the finals that end
+// its sequences, each final in one row with its own action. The rules that
+// take a table's finals are made from the table. The actions are in
+// vt100_charsets.cpp (character sets and text), vt100_csi.cpp (control
+// sequences) and vt100_terminal.cpp (the terminal as a whole).
 #include <iterator>
 
-#include "emulation/controls.h"
-#include "emulation/finals.h"
-#include "emulation/vt100.h"
+#include "emulation/terminals.h"
 
 using namespace vt100;
 
 namespace {
 
-// The character sets: what is designated as G0 and G1 and which of them SO
-// or SI invoked. Kept across selections. The screen knows two sets, normal
-// and graphics; the British set is the normal one with a pound sign in
-// place of "#", put in by the text rule.
-enum CHARSET { NORMAL_SET = 0, BRITISH_SET = 1, GRAPHICS_SET = 2 };
-int g0Set = NORMAL_SET, g1Set = NORMAL_SET;
-int shiftOut = 0;
-
-// The set as the screen is told it.
-LPARAM ScreenSet(int set) { return set == GRAPHICS_SET ? GRAPHICS_SET : NORMAL_SET; }
-
-int InvokedSet() { return shiftOut ? g1Set : g0Set; }
-
 // ---- Escape sequences ------------------------------------------------------------
 
-void SaveCursor() { ScreenCommand(STCMD_SAVECURSOR, 1); }        // DECSC
-void RestoreCursor() { ScreenCommand(STCMD_SAVECURSOR, 0); }     // DECRC
-void KeypadApplication() { shell.curAltKeypad = 1; }              // DECKPAM
-void KeypadNumeric() { shell.curAltKeypad = 0; }                  // DECKPNM
-void Index() { ScreenCommand(STCMD_INDEX, 1); }                   // IND
-void NextLine() { ScreenCommand(STCMD_NEWLINE, 1); }              // NEL
-void SetTabStop() { ScreenCommand(STCMD_TABSTOP, 1); }            // HTS
-void ReverseIndex() { ScreenCommand(STCMD_REVINDEX); }            // RI
-void Identify() { SendIdentify(TERM_VT100); }                     // DECID
-
-struct ESCFINAL {
-  char final;
-  CONDITION then;
-  void (*effect)();  // none for a sequence that only changes the condition
+constexpr FINAL kEscapeFinals[] = {
+    {'#', Enter<HASH>},
+    {'(', Enter<SCS_G0>},
+    {')', Enter<SCS_G1>},
+    {'7', Request<STCMD_SAVECURSOR, 1>},  // DECSC: cursor position and attribute saved
+    {'8', Request<STCMD_SAVECURSOR, 0>},  // DECRC: and restored
+    {'=', Effect<KeypadApplication>},     // DECKPAM
+    {'>', Effect<KeypadNumeric>},         // DECKPNM
+    {'D', Request<STCMD_INDEX, 1>},       // IND
+    {'E', Request<STCMD_NEWLINE, 1>},     // NEL
+    {'H', Request<STCMD_TABSTOP, 1>},     // HTS: a stop at the cursor column
+    {'M', Request<STCMD_REVINDEX>},       // RI
+    {'Z', Effect<Identify<TERM_VT100>>},  // DECID
+    {'[', StartControlSequence},          // CSI
+    {'c', Effect<ResetTerminal>},         // RIS
 };
-
-constexpr ESCFINAL kEscapeFinals[] = {
-    {'#', HASH, nullptr},
-    {'(', SCS_G0, nullptr},
-    {')', SCS_G1, nullptr},
-    {'7', TEXT, SaveCursor},
-    {'8', TEXT, RestoreCursor},
-    {'=', TEXT, KeypadApplication},
-    {'>', TEXT, KeypadNumeric},
-    {'D', TEXT, Index},
-    {'E', TEXT, NextLine},
-    {'H', TEXT, SetTabStop},
-    {'M', TEXT, ReverseIndex},
-    {'Z', TEXT, Identify},
-    {'[', CSI, StartControlSequence},
-    {'c', TEXT, ResetTerminal},  // RIS
-};
-
-constexpr auto kEscapeIndex = IndexFinals(kEscapeFinals);
-
-int EscapeFinal(SCANNER& s) {
-  s.startCond = TEXT;
-  if (const ESCFINAL* e = FindFinal(kEscapeFinals, kEscapeIndex, s.tokenBuf[0])) {
-    s.startCond = e->then;
-    if (e->effect) e->effect();
-  }
-  return 0;
-}
-
-// The actions that only change the condition.
-template <CONDITION C>
-int Enter(SCANNER& s) {
-  s.startCond = C;
-  return 0;
-}
 
 // ESC # 7 shows the character set, ESC # 8 fills the screen with E; 3 to 6
 // (double-height and double-width lines) are not drawn by this terminal.
-int HashFinal(SCANNER& s) {
-  if (s.tokenBuf[0] == '7') ScreenCommand(STCMD_SHOWCHARSET);
-  if (s.tokenBuf[0] == '8') ScreenCommand(STCMD_ALIGN);
-  s.startCond = TEXT;
-  return 0;
-}
-
-// ---- Character sets ----------------------------------------------------------------
-
-struct DESIGNATION {
-  char final;
-  int set;  // -1: nothing is designated
+constexpr FINAL kHashFinals[] = {
+    {'3', Enter<TEXT>},
+    {'4', Enter<TEXT>},
+    {'5', Enter<TEXT>},
+    {'6', Enter<TEXT>},
+    {'7', Request<STCMD_SHOWCHARSET>},
+    {'8', Request<STCMD_ALIGN>},  // DECALN
 };
 
-const DESIGNATION kDesignations[] = {
-    {'0', GRAPHICS_SET}, {'1', NORMAL_SET}, {'2', GRAPHICS_SET},
-    {'A', BRITISH_SET},  {'B', NORMAL_SET}, {'<', -1},
+// After ESC ( for G0 and ESC ) for G1.
+constexpr FINAL kDesignations[] = {
+    {'0', Designate<GRAPHICS_SET>},
+    {'1', Designate<NORMAL_SET>},
+    {'2', Designate<GRAPHICS_SET>},
+    {'A', Designate<BRITISH_SET>},
+    {'B', Designate<NORMAL_SET>},
+    {'<', Enter<TEXT>},  // nothing is designated
 };
 
-// A set designated as the invoked one shows at once.
-void Designate(SCANNER& s, int* g, int invokedBy) {
-  s.startCond = TEXT;
-  for (const DESIGNATION& d : kDesignations) {
-    if (d.final != s.tokenBuf[0] || d.set < 0) continue;
-    *g = d.set;
-    if (shiftOut == invokedBy) ScreenCommand(STCMD_CHARSET, ScreenSet(*g));
-    break;
-  }
-}
+// ---- Control sequences --------------------------------------------------------------
 
-int DesignateG0(SCANNER& s) {
-  Designate(s, &g0Set, 0);
-  return 0;
-}
+// ESC [ final: every parameter reads as 0.
+constexpr FINAL kFinalsWithoutParams[] = {
+    {';', EndParam},  // an empty first parameter; the sequence goes on
+    {'?', Enter<DEC>},
+    {'A', Request<STCMD_UP, 1>},
+    {'B', Request<STCMD_DOWN, 1>},
+    {'C', Request<STCMD_RIGHT, 1>},
+    {'D', Request<STCMD_LEFT, 1>},
+    {'H', Request<STCMD_HOME>},
+    {'f', Request<STCMD_HOME>},
+    {'J', Request<STCMD_ERASEEOS>},
+    {'K', Request<STCMD_ERASEEOL>},
+    {'L', Request<STCMD_INSLINE, 1>},
+    {'M', Request<STCMD_DELLINE, 1>},
+    {'P', Request<STCMD_DELCHAR, 1>},
+    {'c', Effect<Identify<TERM_VT100>>},
+    {'g', Request<STCMD_TABSTOP, 0>},      // the stop at the cursor cleared
+    {'m', Request<STCMD_ATTRIBUTE, 0>},    // all renditions off
+    {'r', Request<STCMD_REGION, 0>},       // the whole screen
+    {'x', Effect<RequestLineParameters>},  // request 0
+};
 
-int DesignateG1(SCANNER& s) {
-  Designate(s, &g1Set, 1);
-  return 0;
-}
+// ESC [ parameters final.
+constexpr FINAL kFinalsWithParams[] = {
+    {';', EndParam},                       // an empty parameter; the sequence goes on
+    {'A', Counted<STCMD_UP>},              // CUU
+    {'B', Counted<STCMD_DOWN>},            // CUD
+    {'C', Counted<STCMD_RIGHT>},           // CUF
+    {'D', Counted<STCMD_LEFT>},            // CUB
+    {'H', Effect<CursorPosition>},         // CUP
+    {'f', Effect<CursorPosition>},         // HVP
+    {'J', Effect<EraseInDisplay>},         // ED
+    {'K', Effect<EraseInLine>},            // EL
+    {'L', Counted<STCMD_INSLINE>},         // IL
+    {'M', Counted<STCMD_DELLINE>},         // DL
+    {'P', Counted<STCMD_DELCHAR>},         // DCH
+    {'c', Effect<DeviceAttributes>},       // DA
+    {'g', Effect<TabClear>},               // TBC
+    {'h', Effect<SetAnsiModes>},           // SM
+    {'l', Effect<ResetAnsiModes>},         // RM
+    {'m', Effect<Renditions>},             // SGR
+    {'n', Effect<DeviceStatus>},           // DSR
+    {'r', Effect<ScrollingRegion>},        // DECSTBM
+    {'x', Effect<RequestLineParameters>},  // DECREQTPARM
+};
 
-// Text in the invoked set: the British set shows "#" as the pound sign
-// (0xA3 in the screen's font). The token is the scanner's own copy.
-constexpr BYTE kPoundSign = 0xA3;
-
-int WriteTextInSet(SCANNER& s) {
-  if (InvokedSet() == BRITISH_SET)
-    for (int i = 0; i < s.tokenLen; ++i)
-      if (s.tokenBuf[i] == '#') s.tokenBuf[i] = kPoundSign;
-  return WriteText(s);
-}
-
-int ShiftOut(SCANNER&) {
-  shiftOut = 1;
-  ScreenCommand(STCMD_CHARSET, ScreenSet(g1Set));
-  return 0;
-}
-
-int ShiftIn(SCANNER&) {
-  shiftOut = 0;
-  ScreenCommand(STCMD_CHARSET, ScreenSet(g0Set));
-  return 0;
-}
+// ESC [ ? parameters final.
+constexpr FINAL kDecFinals[] = {
+    {';', EndDecParam},  // an empty parameter; the sequence goes on
+    {'h', SetDecModes},
+    {'l', ResetDecModes},
+};
 
 // ---- The rule list ---------------------------------------------------------------------
 
@@ -175,24 +139,24 @@ constexpr RULE kRules[] = {
     /* 10 */ {kAll, TOKEN_ONE, kEsc, Enter<ESCAPE>},
     /* 11 */ {kAll, TOKEN_ONE, kControl, Ignore},
     /* 12 */ {In(TEXT), TOKEN_RUN, kPrintable, WriteTextInSet},
-    /* 13 */ {In(ESCAPE), TOKEN_ONE, Chars("#()78=>DEHMZ[c"), EscapeFinal},
-    /* 14 */ {In(HASH), TOKEN_ONE, Chars("345678"), HashFinal},
-    /* 15 */ {In(SCS_G0), TOKEN_ONE, Chars("012<AB"), DesignateG0},
-    /* 16 */ {In(SCS_G1), TOKEN_ONE, Chars("012<AB"), DesignateG1},
+    /* 13 */ FinalsRule<kEscapeFinals>(In(ESCAPE)),
+    /* 14 */ FinalsRule<kHashFinals>(In(HASH)),
+    /* 15 */ FinalsRule<kDesignations>(In(SCS_G0)),
+    /* 16 */ FinalsRule<kDesignations>(In(SCS_G1)),
     /* 17 */ {In(CSI), TOKEN_ONE, kDigit, FirstDigit},
-    /* 18 */ {In(CSI), TOKEN_ONE, Chars(";?ABCDHJKLMPcfgmrx"), FinalWithoutParams},
+    /* 18 */ FinalsRule<kFinalsWithoutParams>(In(CSI)),
     /* 19 */ {In(PARAM), TOKEN_ONE, kDigit, NextDigit},
     /* 20 */ {In(PARAM), TOKEN_ONE, Chars(";"), EndParam},
     /* 21 */ {In(PARAM), TOKEN_ONE, kPrintable, EndParamAndRescan},
     /* 22 */ {In(PARAM_END), TOKEN_ONE, kDigit, FirstDigit},
-    /* 23 */ {In(PARAM_END), TOKEN_ONE, Chars(";ABCDHJKLMPcfghlmnrx"), FinalWithParams},
+    /* 23 */ FinalsRule<kFinalsWithParams>(In(PARAM_END)),
     /* 24 */ {In(DEC), TOKEN_ONE, kDigit, FirstDecDigit},
     /* 25 */ {In(DEC), TOKEN_ONE, Chars(";"), EndDecParam},
     /* 26 */ {In(DEC_PARAM), TOKEN_ONE, kDigit, NextDigit},
     /* 27 */ {In(DEC_PARAM), TOKEN_ONE, Chars(";"), EndDecParam},
     /* 28 */ {In(DEC_PARAM), TOKEN_ONE, kPrintable, EndDecParamAndRescan},
     /* 29 */ {In(DEC_PARAM_END), TOKEN_ONE, kDigit, FirstDecDigit},
-    /* 30 */ {In(DEC_PARAM_END), TOKEN_ONE, Chars(";hl"), DecPrivateFinal},
+    /* 30 */ FinalsRule<kDecFinals>(In(DEC_PARAM_END)),
     // An intermediate after ESC (but # ( and ) above): the escape sequence
     // is not this terminal's; its final ends it.
     /* 31 */ {kEscapeSequence, TOKEN_ONE, kIntermediate, Enter<ESC_INTER>},
@@ -205,11 +169,6 @@ constexpr RULE kRules[] = {
 };
 
 }  // namespace
-
-void ResetCharacterSets() {
-  g0Set = g1Set = NORMAL_SET;
-  shiftOut = 0;
-}
 
 extern const RULELIST kVt100Rules = {kRules, static_cast<int>(std::size(kRules)), kConditions};
 SCANNER vt100Scanner{.rules = &kVt100Rules};

@@ -2,8 +2,7 @@
 // report of the line parameters, and the full reset.
 #include <cstdio>
 
-#include "emulation/controls.h"
-#include "emulation/vt100.h"
+#include "emulation/terminals.h"
 #include "shell/serial.h"
 
 namespace {
