@@ -24,18 +24,14 @@ void CloseForFault(const char* text) {
 
 // The scanner's recogniser, built when it is first needed and kept for
 // good. A rule list that the builder refuses (which the tests rule out for
-// the two terminals) is said once.
-const RECOGNISER& RecogniserOf(SCANNER& s) {
-  if (!s.recogniser) {
-    RECOGNISER* rec = new RECOGNISER(BuildRecogniser(*s.rules));
-    s.recogniser = rec;
-    if (rec->refused) {
-      char text[96];
-      std::snprintf(text, sizeof text, "Scanner rule list refused: %s", rec->refused);
-      CloseForFault(text);
-    }
-  }
-  return *s.recogniser;
+// the two terminals) is said once. Kept out of line: it runs once.
+[[gnu::noinline, gnu::cold]] void Prepare(SCANNER& s) {
+  RECOGNISER* rec = new RECOGNISER(BuildRecogniser(*s.rules));
+  s.recogniser = rec;
+  if (!rec->refused) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "Scanner rule list refused: %s", rec->refused);
+  CloseForFault(text);
 }
 
 // What a scanner without a recogniser does with its input until the
@@ -80,7 +76,8 @@ int LongestAccepted(const SCANNER& s, const RECOGNISER& rec, int state, int trie
 // switch takes it through TakeNext and gives it back to the input, which
 // comes to the same.)
 INT16 RunScanner(SCANNER& s) {
-  const RECOGNISER& rec = RecogniserOf(s);
+  if (!s.recogniser) Prepare(s);
+  const RECOGNISER& rec = *s.recogniser;
   if (rec.refused) return DropInput();
   const BYTE* next = rec.next.data();
   const BYTE* ends = rec.ends.data();

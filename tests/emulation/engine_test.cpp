@@ -2,8 +2,11 @@
 // the action that made them, never inside it), the answerback once per
 // ENQ, the 7-bit mask on echoed bytes, and the reply formats.
 #include <string>
+#include <vector>
 
+#include "emulation/terminals.h"
 #include "emulation_fixture.h"
+#include "plat/testing.h"
 #include "shell/serial.h"
 
 namespace emutest {
@@ -85,6 +88,37 @@ TEST_F(EmulationTest, ReplyFormats) {
       SendCursorReport(c.position);
     EXPECT_EQ(Sent(), c.sent);
   }
+}
+
+// A rule list that the recogniser refuses is a fault of the program: the
+// user is told once, the program closes, and meanwhile the input is
+// dropped rather than left waiting to be scanned.
+TEST_F(EmulationTest, ARefusedRuleListIsToldOnceAndClosesTheProgram) {
+  std::vector<RULE> rules(kMaxRules + 1, RULE{kAllConditions, TOKEN_RUN, kPrintable, WriteText});
+  const RULELIST list{rules.data(), kMaxRules + 1, 1};
+  SCANNER scanner{.rules = &list};
+  std::vector<std::string> told;
+  plat::testing::SetMessageBoxHook([&](HWND owner, const std::string& text, const std::string& caption, UINT) {
+    EXPECT_EQ(owner, top_);
+    EXPECT_EQ(caption, "Tarvek");
+    told.push_back(text);
+    return IDOK;
+  });
+  for (int block = 0; block < 2; ++block) {
+    BYTE bytes[] = "abc";
+    INPUTCURSOR in{bytes, 3};
+    shell.inputCursor = &in;
+    EXPECT_EQ(RunScanner(scanner), 0);
+    EXPECT_EQ(in.count, 0);
+  }
+  plat::testing::SetMessageBoxHook(nullptr);
+  shell.inputCursor = &shell.rxCursor;
+  EXPECT_EQ(told, std::vector<std::string>{"Scanner rule list refused: more rules than a state holds"});
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, top_, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, static_cast<WPARAM>(SC_CLOSE));
+  EXPECT_EQ(Row(1), "");
+  delete scanner.recogniser;
 }
 
 }  // namespace

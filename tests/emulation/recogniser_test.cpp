@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <random>
 #include <string>
 #include <utility>
@@ -169,6 +170,47 @@ TEST_P(RecogniserTest, EveryCodeStartsAToken) {
       EXPECT_GT(LongestMatch(list_, cond, std::string(1, static_cast<char>(c))).first, 0)
           << "condition " << cond * 2 << " code " << c;
   }
+}
+
+// Eight rules, rule b taking the codes 1 .. `codes` that have bit b set:
+// each of those codes leads to its own state (the set of its bits), besides
+// the jam state and the start state.
+RULELIST BitRules(int codes, RULE (&rules)[8]) {
+  for (int bit = 0; bit < 8; ++bit) {
+    CHARCLASS k{};
+    for (int c = 1; c <= codes; ++c)
+      if (c & (1 << bit)) k = k | Span(c, c);
+    rules[bit] = {kAllConditions, TOKEN_ONE, k, kRecorders[bit]};
+  }
+  return {rules, 8, 1};
+}
+
+// A state number is a byte: a list that needs more states is refused, not
+// built with numbers cut short (which would send tokens to wrong rules).
+TEST(RecogniserLimits, MoreThan255StatesAreRefused) {
+  RULE rules[8];
+  RECOGNISER fits = BuildRecogniser(BitRules(253, rules));
+  ASSERT_EQ(fits.refused, nullptr);
+  ASSERT_EQ(fits.states, 255);
+  for (int c : {1, 128, 252, 253}) {  // the last states made still lead to their rules
+    int state = fits.next[fits.start[0] * 256 + c];
+    EXPECT_EQ(fits.rule[state], std::countr_zero(static_cast<unsigned>(c))) << "code " << c;
+  }
+
+  RECOGNISER over = BuildRecogniser(BitRules(254, rules));
+  EXPECT_EQ(over.states, 0);
+  EXPECT_STREQ(over.refused, "more than 255 states");
+}
+
+// The sets of rules and of conditions are bits: a list wider than they
+// are is refused rather than read past their ends.
+TEST(RecogniserLimits, MoreRulesOrConditionsThanBitsAreRefused) {
+  std::vector<RULE> rules(kMaxRules + 1, RULE{kAllConditions, TOKEN_ONE, Span('a', 'a'), kRecorders[0]});
+  EXPECT_EQ(BuildRecogniser({rules.data(), kMaxRules, 1}).refused, nullptr);
+  EXPECT_STREQ(BuildRecogniser({rules.data(), kMaxRules + 1, 1}).refused, "more rules than a state holds");
+  EXPECT_EQ(BuildRecogniser({rules.data(), 1, kMaxConditions}).refused, nullptr);
+  EXPECT_STREQ(BuildRecogniser({rules.data(), 1, kMaxConditions + 1}).refused,
+               "more start conditions than a rule holds");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTerminals, RecogniserTest, ::testing::Values(&kVt100Rules, &kVt52Rules),
