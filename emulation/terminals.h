@@ -71,8 +71,9 @@ struct FINAL {
   ACTIONPROC action;
 };
 
-// A table names a final once, and only 7-bit characters: anything else is
-// a fault in the table and stops the build (this is not a constant).
+// A table names a final once, and only 7-bit characters. A table that does
+// not fails to compile: this is declared only, and a constant expression
+// cannot call it.
 void FinalNamedTwiceOrNotSevenBit();
 
 template <size_t N>

@@ -50,6 +50,10 @@ INT16 P1() { return params.values[1]; }
 // as the last row or column.
 WORD PositionOf(INT16 p) { return static_cast<WORD>(p == 0 ? 1 : p); }
 
+// ED and EL: 0 from the cursor on, 1 up to it, 2 all; others nothing.
+const WPARAM kEraseInDisplay[] = {STCMD_ERASEEOS, STCMD_ERASEBOS, STCMD_ERASESCREEN};
+const WPARAM kEraseInLine[] = {STCMD_ERASEEOL, STCMD_ERASEBOL, STCMD_ERASELINE};
+
 // ---- Modes ---------------------------------------------------------------------------
 
 struct MODE {
@@ -213,12 +217,6 @@ int EndDecParamAndRescan(SCANNER& s) {
 // Their effects; each final ends the sequence (Effect).
 
 void CursorPosition() { ScreenCommand(STCMD_GOTO, MAKELPARAM(PositionOf(P0()), PositionOf(P1()))); }
-
-namespace {
-// ED and EL: 0 from the cursor on, 1 up to it, 2 all; others nothing.
-const WPARAM kEraseInDisplay[] = {STCMD_ERASEEOS, STCMD_ERASEBOS, STCMD_ERASESCREEN};
-const WPARAM kEraseInLine[] = {STCMD_ERASEEOL, STCMD_ERASEBOL, STCMD_ERASELINE};
-}  // namespace
 
 void EraseInDisplay() {
   if (P0() >= 0 && P0() <= 2) ScreenCommand(kEraseInDisplay[P0()]);
