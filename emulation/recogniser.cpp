@@ -65,14 +65,13 @@ RECOGNISER BuildRecogniser(const RULELIST& list) {
   }
   // Every state's row; states found on the way are appended and done in turn.
   // (The two rule lists make 62 and 29 states.) A state number is a byte:
-  // past kMaxStates the list is refused rather than numbers cut short.
+  // a row that found a state past kMaxStates refuses the list, so no number
+  // cut short is ever used.
   for (size_t s = 0; s < items.size(); ++s) {
     rec.next.resize((s + 1) * 256);
-    for (int c = 0; c < 256; ++c) {
-      int to = stateOf(Step(list, items[s], c));
-      if (to >= kMaxStates) return Refused("more than 255 states");
-      rec.next[s * 256 + c] = static_cast<BYTE>(to);
-    }
+    for (int c = 0; c < 256; ++c)
+      rec.next[s * 256 + c] = static_cast<BYTE>(stateOf(Step(list, items[s], c)));
+    if (items.size() > kMaxStates) return Refused("more than 255 states");
   }
   rec.states = static_cast<int>(items.size());
   for (int r = 0; r < list.count; ++r) rec.action.push_back(list.rules[r].action);
