@@ -318,6 +318,14 @@ int Port::escape(int func) {
 // holds the queue (as our own XON and XOFF do), but not during a break.
 int Port::transmit(char ch) {
   if (gone_) return 0;
+  // Where the kernel holds the peer while we do not read, our XON and XOFF
+  // act on our reading: as bytes they would only be typed into the host.
+  if (dcb_.fInX && target_->holdsPeerWhenUnread() && (ch == dcb_.XonChar || ch == dcb_.XoffChar)) {
+    if (ch == dcb_.XonChar && xoffSent_) releaseInput();
+    if (ch == dcb_.XoffChar) xoffSent_ = true;
+    updateWatch();
+    return 0;
+  }
   if (immediate_.size() >= kImmediateMax) return -1;
   sendAhead(ch);
   pushOutput();

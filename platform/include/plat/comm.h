@@ -165,7 +165,10 @@ int FlushComm(int cid, int queue);            // queue 0 transmit, 1 receive; 0 
 // functions act on a device only.
 int EscapeCommFunction(int cid, int func);    // 0, or negative
 // Sends one byte ahead of the queue, also while the peer's XOFF holds the
-// queue (as the driver's own XON and XOFF); not during a break.
+// queue (as the driver's own XON and XOFF); not during a break. With XON/XOFF
+// input control on a target that the kernel holds back while it is not read
+// (a pty: host), the XON and XOFF characters start and stop our reading
+// instead of reaching the host.
 int TransmitCommChar(int cid, char ch);       // 0, or negative
 // The break state: a device's line goes to space; nothing is sent meanwhile.
 // On a pseudo-terminal or a connection there is no line to break.

@@ -137,6 +137,8 @@ TEST_F(PtyTest, HostIsHeldBackWithoutXonXoffInItsInput) {
   EXPECT_GE(st.cbInQue, 256u);
   EXPECT_TRUE(st.status & CSTF_XOFFSENT);  // held, and nothing more is read
   EXPECT_EQ(GetCommError(cid, nullptr), 0);  // no overrun
+  // Clear Comm Port's XON lets the host go by reading again: no ^Q for it.
+  ASSERT_EQ(TransmitCommChar(cid, '\x11'), 0);
 
   std::string got = readBytes(cid, data.size());
   EXPECT_EQ(got.size(), data.size());
