@@ -12,7 +12,9 @@
 // also given as ratios (Tarvek's time over theirs, per round).
 //
 // Options: --mb N (stream size, default 20), --rounds N (default 5),
-//          --only tarvek (no other terminals), --latency-only, --no-latency.
+//          --only tarvek (no other terminals), --latency-only, --no-latency,
+//          --size COLSxROWS (one screen size), --stream WORD (the streams
+//          whose name holds WORD: plain, region, wrapping).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -410,6 +412,7 @@ int main(int argc, char** argv) {
   double mb = 20;
   int rounds = 5;
   bool others = true, throughput = true, latency = true;
+  std::string onlySize, onlyStream;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--mb" && i + 1 < argc) mb = std::atof(argv[++i]);
@@ -417,8 +420,12 @@ int main(int argc, char** argv) {
     else if (a == "--only" && i + 1 < argc && std::string(argv[++i]) == "tarvek") others = false;
     else if (a == "--latency-only") throughput = false;
     else if (a == "--no-latency") latency = false;
+    else if (a == "--size" && i + 1 < argc) onlySize = argv[++i];
+    else if (a == "--stream" && i + 1 < argc) onlyStream = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_e2e [--mb N] [--rounds N] [--only tarvek] [--latency-only] [--no-latency]\n");
+      std::fprintf(stderr,
+                   "usage: bench_e2e [--mb N] [--rounds N] [--only tarvek] [--latency-only] [--no-latency]\n"
+                   "                 [--size COLSxROWS] [--stream plain|region|wrapping]\n");
       return 2;
     }
   }
@@ -435,7 +442,9 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (Size size : kSizes) {
     if (!throughput) break;
+    if (!onlySize.empty() && onlySize != std::to_string(size.cols) + "x" + std::to_string(size.rows)) continue;
     for (const Stream& st : kStreams) {
+      if (!onlyStream.empty() && std::string(st.name).find(onlyStream) == std::string::npos) continue;
       std::string data = st.make(static_cast<size_t>(mb * 1e6), size.rows, size.cols);
       std::string file = work + "/stream";
       std::ofstream(file, std::ios::binary) << data;
