@@ -36,12 +36,13 @@
 #include <string>
 #include <vector>
 
-#include "emulation/terminals.h"
 #include "bench/scrollback.h"
+#include "emulation/terminals.h"
 #include "plat/testing.h"
 #include "screen/screen.h"
+#include "shell/input.h"
 #include "shell/serial.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 #if defined(TARVEK_HAVE_VTERM)
 #include <vterm.h>
@@ -191,12 +192,7 @@ double Feed(const std::string& stream, size_t bytes) {
     size_t n = std::min(kBlock, stream.size() - at);
     std::memcpy(shell.rxBuffer, stream.data() + at, n);
     shell.rxCursor = INPUTCURSOR{shell.rxBuffer, static_cast<INT16>(n)};
-    shell.inputCursor = &shell.rxCursor;
-    shell.scanning = TRUE;
-    while (ScanInput()) {
-    }
-    shell.scanning = FALSE;
-    RunPendingEcho();
+    ScanReceivedBlock(shell.rxCursor);
     at = (at + n) % stream.size();
   }
   return std::chrono::duration<double>(Clock::now() - t0).count();

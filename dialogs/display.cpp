@@ -5,7 +5,7 @@
 #include "dialogs/dialogs.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace {
 

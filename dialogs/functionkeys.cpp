@@ -8,7 +8,7 @@
 #include "dialogs/buttons.h"
 #include "dialogs/dialogs.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace {
 

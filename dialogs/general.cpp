@@ -6,7 +6,8 @@
 #include "dialogs/dialogs.h"
 #include "emulation/emulator.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace {
 

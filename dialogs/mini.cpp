@@ -4,7 +4,8 @@
 #include "dialogs/dialogs.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "screen/screen.h"
 #include "shell/serial.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "dialogs/dialogs.h"
 #include "shell/serial.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace {
 

@@ -2,9 +2,8 @@
 // they arrive, also in the middle of an escape sequence, which then goes
 // on (a run of one of them is one request with its count); text; and the
 // keypad modes.
+#include "emulation/host.h"
 #include "emulation/terminals.h"
-
-#include "shell/commands.h"
 
 int AnswerEnq(SCANNER& s) {
   if (shell.curAutoAnswerback)

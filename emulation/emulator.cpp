@@ -1,9 +1,8 @@
 // The binding of the active emulator, and the replies both terminals send.
 #include <cstdio>
 
+#include "emulation/host.h"
 #include "emulation/terminals.h"
-#include "shell/serial.h"
-#include "shell/shell.h"
 
 EMULATOR emulator;
 

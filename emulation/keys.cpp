@@ -3,10 +3,8 @@
 // arrive as accelerator command numbers; every other number sends nothing.
 #include <cstring>
 
+#include "emulation/host.h"
 #include "emulation/terminals.h"
-#include "shell/commands.h"
-#include "shell/serial.h"
-#include "shell/shell.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "emulation/host.h"
 #include "emulation/rules.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
 
 // ---- Screen requests ------------------------------------------------------------
 

@@ -3,9 +3,8 @@
 // ANSI modes and the DEC private modes (one of which leaves for VT52).
 #include <iterator>
 
+#include "emulation/host.h"
 #include "emulation/terminals.h"
-#include "shell/serial.h"
-#include "shell/settings.h"
 
 using namespace vt100;
 

@@ -2,8 +2,8 @@
 // report of the line parameters, and the full reset.
 #include <cstdio>
 
+#include "emulation/host.h"
 #include "emulation/terminals.h"
-#include "shell/serial.h"
 
 namespace {
 

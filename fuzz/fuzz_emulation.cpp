@@ -26,8 +26,10 @@
 #include "plat/testing.h"
 #include "resources/resources.h"
 #include "screen/screen.h"
+#include "shell/input.h"
 #include "shell/serial.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace {
 
@@ -98,13 +100,7 @@ void Check() {
 void Receive(const uint8_t* bytes, int n) {
   std::memcpy(shell.rxBuffer, bytes, n);
   shell.rxCursor = INPUTCURSOR{shell.rxBuffer, static_cast<INT16>(n)};
-  shell.inputCursor = &shell.rxCursor;
-  shell.scanning = TRUE;
-  while (ScanInput()) {
-  }
-  shell.scanning = FALSE;
-  RunPendingEcho();
-  shell.inputCursor = &shell.rxCursor;
+  ScanReceivedBlock(shell.rxCursor);
   if (shell.rxCursor.count != 0) abort();
 }
 

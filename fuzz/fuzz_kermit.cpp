@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kermit/krm.h"
-#include "shell/shell.h"
+#include "shell/input.h"
 
 namespace {
 

@@ -43,7 +43,8 @@
 #include "plat/testing.h"
 #include "plat/user.h"
 #include "resources/resources.h"
-#include "shell/shell.h"
+#include "shell/input.h"
+#include "shell/state.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include "kermit/krm.h"
 #include "plat/comm.h"
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 KRMENGINE krm;
 

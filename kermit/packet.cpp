@@ -8,7 +8,7 @@
 #include "kermit/krm.h"
 #include "plat/comm.h"
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/input.h"
 
 KRMPACKET krmRx;
 KRMSENT krmSent;

@@ -12,7 +12,7 @@
 #include "kermit/krm.h"
 #include "plat/kernel.h"
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include "kermit/krm.h"
 #include "plat/kernel.h"
 #include "plat/user.h"
+#include "shell/input.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 KRMSETTINGS krmSettings;
 

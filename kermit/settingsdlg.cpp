@@ -13,7 +13,7 @@
 
 #include "kermit/krm.h"
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
 
 namespace {
 

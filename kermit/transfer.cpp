@@ -8,7 +8,8 @@
 #include "kermit/krm.h"
 #include "plat/comm.h"
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/input.h"
+#include "shell/shared.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // layer fill its fields (status.cpp); its one button opens the cancel dialog.
 #include "kermit/krm.h"
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // rows that enter or leave the range, and is gone when the dialog closes.
 #include "screen/dialogs.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "screen/dialogs.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace {
 

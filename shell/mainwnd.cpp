@@ -163,13 +163,7 @@ void OnInput() {
     if (shell.hPaste) PasteNextChunk();
     return;
   }
-  shell.inputCursor = &rx;
-  shell.scanning = TRUE;
-  while (ScanInput()) {
-  }
-  shell.scanning = FALSE;
-  RunPendingEcho();
-  shell.inputCursor = &rx;
+  ScanReceivedBlock(rx);
   // Exactly the bytes consumed in this notification.
   WriteLog(shell.rxBuffer, static_cast<UINT>(rx.next - shell.rxBuffer));
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "emulation/emulator.h"
+#include "shell/input.h"
 #include "shell/serial.h"
 #include "shell/shell.h"
 
@@ -71,4 +72,14 @@ void RunPendingEcho() {
     ScanEcho(block, n);
   }
   echoQueued = 0;
+}
+
+void ScanReceivedBlock(INPUTCURSOR& rx) {
+  shell.inputCursor = &rx;
+  shell.scanning = TRUE;
+  while (ScanInput()) {
+  }
+  shell.scanning = FALSE;
+  RunPendingEcho();
+  shell.inputCursor = &rx;
 }

@@ -7,7 +7,8 @@
 #include "screen/screen.h"
 #include "setup_fixture.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace setuptest {
 namespace {

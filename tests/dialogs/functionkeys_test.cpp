@@ -6,7 +6,7 @@
 #include "dialogs/dialogs.h"
 #include "plat/testing.h"
 #include "setup_fixture.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace setuptest {
 namespace {

@@ -8,7 +8,7 @@
 #include "resources/version.h"
 #include "setup_fixture.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace setuptest {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "dialogs/dialogs.h"
 #include "setup_fixture.h"
-#include "shell/settings.h"
 #include "shell/serial.h"
-#include "shell/shell.h"
+#include "shell/settings.h"
+#include "shell/state.h"
 
 namespace setuptest {
 namespace {

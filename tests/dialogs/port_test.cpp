@@ -20,7 +20,7 @@
 #include "platform/qt/native.h"
 #include "setup_fixture.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace setuptest {
 namespace {

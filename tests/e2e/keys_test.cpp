@@ -9,7 +9,7 @@
 #include "emulation/emulator.h"
 #include "plat/testing.h"
 #include "program_fixture.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace e2e {
 namespace {

@@ -18,15 +18,15 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
-#include "screen/screen.h"
 #include "plat/testing.h"
 #include "platform/qt/native.h"
 #include "program_fixture.h"
-#include "support/child.h"
+#include "screen/screen.h"
 #include "shell/cmdline.h"
 #include "shell/commands.h"
 #include "shell/settings.h"
-#include "shell/shell.h"
+#include "shell/state.h"
+#include "support/child.h"
 
 namespace e2e {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/qt/native.h"
 #include "program_fixture.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace e2e {
 namespace {

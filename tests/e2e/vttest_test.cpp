@@ -23,7 +23,7 @@
 #include "plat/testing.h"
 #include "program_fixture.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 #include "vt100_reference.h"
 
 namespace e2e {

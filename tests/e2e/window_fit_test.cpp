@@ -12,7 +12,8 @@
 #include "dialogs/dialogs.h"
 #include "platform/qt/native.h"
 #include "program_fixture.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace e2e {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "plat/testing.h"
 #include "program_fixture.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace e2e {
 namespace {

@@ -145,14 +145,8 @@ void EmulationTest::Feed(std::string_view bytes, size_t block) {
     size_t n = std::min(block, bytes.size() - at);
     std::copy_n(bytes.data() + at, n, shell.rxBuffer);
     shell.rxCursor = INPUTCURSOR{shell.rxBuffer, static_cast<INT16>(n)};
-    // As the input notification does it.
-    shell.inputCursor = &shell.rxCursor;
-    shell.scanning = TRUE;
-    while (ScanInput()) {
-    }
-    shell.scanning = FALSE;
-    RunPendingEcho();
-    shell.inputCursor = &shell.rxCursor;
+    // The input notification's own routine.
+    ScanReceivedBlock(shell.rxCursor);
     EXPECT_EQ(shell.rxCursor.count, 0);
     ExpectNothingHeld(vt100Scanner, "VT100");
     ExpectNothingHeld(vt52Scanner, "VT52");

@@ -14,7 +14,8 @@
 
 #include "emulation/emulator.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "shell/input.h"
+#include "shell/state.h"
 
 namespace emutest {
 

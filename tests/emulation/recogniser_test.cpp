@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "emulation/terminals.h"
-#include "shell/shell.h"
+#include "shell/input.h"
+#include "shell/state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "plat/user.h"
 #include "program_peer.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace krmtest {
 namespace {

@@ -10,7 +10,7 @@
 #include "kermit/kermit.h"
 #include "kermit/krm.h"
 #include "kermit_fixture.h"
-#include "shell/shell.h"
+#include "shell/input.h"
 
 namespace krmtest {
 namespace {

@@ -13,7 +13,7 @@
 #include "plat/gdi.h"
 #include "plat/testing.h"
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace krmtest {
 namespace {

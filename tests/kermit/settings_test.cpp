@@ -8,7 +8,7 @@
 #include "kermit/krm.h"
 #include "kermit_fixture.h"
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace krmtest {
 namespace {

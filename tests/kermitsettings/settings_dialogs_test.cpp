@@ -21,7 +21,7 @@
 #include "plat/kernel.h"
 #include "plat/testing.h"
 #include "platform/qt/native.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 #include "support/child.h"
 #include "support/smallfs.h"
 

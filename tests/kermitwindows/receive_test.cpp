@@ -10,7 +10,7 @@
 #include "kermit/krm.h"
 #include "plat/testing.h"
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 #include "windows_driver.h"
 
 namespace krmwin {

@@ -19,7 +19,8 @@
 #include "plat/testing.h"
 #include "plat/user.h"
 #include "platform/qt/native.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace krmwin {
 

@@ -7,7 +7,7 @@
 #include "dialog_driver.h"
 #include "plat/testing_kernel.h"
 #include "screen/dialogs.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace screendlg {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "e2e/program_fixture.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include "plat/testing.h"
 #include "platform/qt/native.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "shell/shared.h"
+#include "shell/state.h"
 
 namespace screendlg {
 

@@ -9,7 +9,7 @@
 #include "plat/kernel.h"
 #include "screen/dialogs.h"
 #include "screen/screen.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace screendlg {
 namespace {

@@ -16,7 +16,7 @@
 #include "plat/testing.h"
 #include "shell/commands.h"
 #include "shell/pastelog.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 #include "support/child.h"
 #include "support/smallfs.h"
 

@@ -11,7 +11,7 @@
 #include "shell/commands.h"
 #include "shell/pastelog.h"
 #include "shell/serial.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace screendlg {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "plat/user.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace testsupport {
 

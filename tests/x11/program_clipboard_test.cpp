@@ -11,12 +11,12 @@
 #include <chrono>
 #include <string>
 
+#include "platform/qt/native.h"
 #include "screen/dialogs.h"
 #include "screen/screen.h"
-#include "platform/qt/native.h"
 #include "screendialogs/dialog_driver.h"
 #include "shell/commands.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "e2e/program_fixture.h"
 #include "plat/testing.h"
-#include "shell/shell.h"
+#include "shell/state.h"
 
 namespace {
 
