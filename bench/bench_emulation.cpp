@@ -1,6 +1,6 @@
 // What the terminal emulation costs from received bytes to the screen.
 // Three host streams of 20 MB each are cut into the blocks the shell reads
-// (RX_BUFFER_SIZE) and handed to ScanInput as the input notification does,
+// (RX_BUFFER_SIZE) and handed to ScanReceivedBlock, the input notification's own,
 // one pass of the message queue per block as the polling pump makes it:
 //
 //  (a) plain 80-column text: 80 printable characters, CR, LF per line;
