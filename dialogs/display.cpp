@@ -16,6 +16,8 @@ const RADIOGROUP kGroups[] = {
 enum { kCursor, kCursorType };
 const int kBoxes[] = {IDC_DISPLAY_WRAP, IDC_DISPLAY_AUTOLFCR, IDC_DISPLAY_MARGINBELL, IDC_SAVESETTINGS};
 const SETUPDIALOG kDisplay = {kGroups, kBoxes};
+const UINT kSaved[] = {KEY_LINEWRAP,  KEY_AUTOLFCR,    KEY_MARGINBELL,
+                       KEY_CURSOR,    KEY_BLOCKCURSOR, KEY_SCROLLBACKLINES};
 
 LRESULT ScreenMode(WPARAM code) { return SendMessage(shell.hwndScreen, STM_GETMODE, code, 0); }
 
@@ -42,28 +44,28 @@ int HistoryLines(HWND hDlg) {
 }
 
 void Apply(HWND hDlg) {
-  SettingsSave save(ReadBox(hDlg, IDC_SAVESETTINGS));
+  TERMSETTINGS chosen = settings;
 
   BOOL wrap = ReadBox(hDlg, IDC_DISPLAY_WRAP);
   SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_WRAP, wrap);
-  save.Number(130, settings.lineWrap, wrap);  // LineWrap
+  chosen.lineWrap = static_cast<UINT16>(wrap);
 
   shell.curAutoLfCr = ReadBox(hDlg, IDC_DISPLAY_AUTOLFCR);
-  save.Number(123, settings.autoLfCr, shell.curAutoLfCr);  // AutoLFCR
+  chosen.autoLfCr = static_cast<UINT16>(shell.curAutoLfCr);
 
   BOOL bell = ReadBox(hDlg, IDC_DISPLAY_MARGINBELL);
   SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_MARGINBELL, bell);
-  save.Number(124, settings.marginBell, bell);  // MarginBell
+  chosen.marginBell = static_cast<UINT16>(bell);
 
   shell.curCursorShown = ReadRadio(hDlg, kGroups[kCursor]);
-  save.Number(125, settings.cursorShown, shell.curCursorShown);  // Cursor
+  chosen.cursorShown = static_cast<UINT16>(shell.curCursorShown);
 
   shell.curBlockCursor = ReadRadio(hDlg, kGroups[kCursorType]);
-  save.Number(126, settings.blockCursor, shell.curBlockCursor);  // BlockCursor
+  chosen.blockCursor = static_cast<UINT16>(shell.curBlockCursor);
 
-  save.Number(159, settings.scrollbackLines, HistoryLines(hDlg));  // ScrollbackLines
+  chosen.scrollbackLines = static_cast<INT16>(HistoryLines(hDlg));
 
-  save.Finish();
+  SaveSettings(ReadBox(hDlg, IDC_SAVESETTINGS), chosen, kSaved);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ const RADIOGROUP kGroups[] = {
 enum { kScreenColor, kTextColor, kEmulation };
 const int kBoxes[] = {IDC_GENERAL_BELL, IDC_SAVESETTINGS};
 const SETUPDIALOG kGeneral = {kGroups, kBoxes};
+const UINT kSaved[] = {KEY_WARNINGBELL, KEY_TERMTYPE, KEY_SCREENCOLOR, KEY_TEXTCOLOR};
 
 const int kBlack = 0, kWhite = 7;
 
@@ -41,23 +42,23 @@ void ChooseColour(HWND hDlg, int group, int colour) {
 }
 
 void Apply(HWND hDlg) {
-  SettingsSave save(ReadBox(hDlg, IDC_SAVESETTINGS));
+  TERMSETTINGS chosen = settings;
 
   shell.curWarningBell = ReadBox(hDlg, IDC_GENERAL_BELL);
-  save.Number(127, settings.warningBell, shell.curWarningBell);  // WarningBell
+  chosen.warningBell = static_cast<UINT16>(shell.curWarningBell);
 
   int type = ReadRadio(hDlg, kGroups[kEmulation]) ? TERM_VT100 : TERM_VT52;
   SelectEmulator(type);
-  save.Number(134, settings.termType, type);  // TermType
+  chosen.termType = static_cast<INT16>(type);
 
   shell.curScreenColor = static_cast<INT16>(ReadRadio(hDlg, kGroups[kScreenColor]));
-  save.Number(133, settings.screenColor, shell.curScreenColor);  // ScreenColor
+  chosen.screenColor = shell.curScreenColor;
 
   shell.curTextColor = static_cast<INT16>(ReadRadio(hDlg, kGroups[kTextColor]));
-  save.Number(132, settings.textColor, shell.curTextColor);  // TextColor
+  chosen.textColor = shell.curTextColor;
 
   ApplyColors(shell.curReverse);
-  save.Finish();
+  SaveSettings(ReadBox(hDlg, IDC_SAVESETTINGS), chosen, kSaved);
 }
 
 }  // namespace

@@ -17,15 +17,14 @@ const RADIOGROUP kGroups[] = {
 enum { kKeypad, kCursorKeys, kBackspace };
 const int kBoxes[] = {IDC_KEYS_AUTOANSWER, IDC_KEYS_BREAK, IDC_SAVESETTINGS};
 const SETUPDIALOG kKeyboard = {kGroups, kBoxes};
-
-const UINT kAnswerbackKey = 149;  // ABMsg
+const UINT kSaved[] = {KEY_ALTKEYPAD, KEY_CURSORKEYS, KEY_BKSPISDELETE, KEY_BREAKENABLED, KEY_AUTOANSWERBACK};
 
 void Init(HWND hDlg) {
   SetRadioFlag(hDlg, kGroups[kKeypad], shell.curAltKeypad);
   SetRadioFlag(hDlg, kGroups[kCursorKeys], shell.curCursorKeys);
   SetRadioFlag(hDlg, kGroups[kBackspace], shell.curBkspIsDelete);
   char key[16], message[DLG_VALUEMAX + 1];
-  LoadString(shell.hInst, kAnswerbackKey, key, sizeof key);
+  LoadString(shell.hInst, KEY_ABMSG, key, sizeof key);
   GetProfileString(shell.productName, key, "", message, sizeof message);
   SendDlgItemMessage(hDlg, IDC_KEYS_ANSWERBACK, EM_LIMITTEXT, DLG_EDITLIMIT, 0);
   SetDlgItemText(hDlg, IDC_KEYS_ANSWERBACK, message);
@@ -35,28 +34,31 @@ void Init(HWND hDlg) {
 }
 
 void Apply(HWND hDlg) {
-  SettingsSave save(ReadBox(hDlg, IDC_SAVESETTINGS));
+  TERMSETTINGS chosen = settings;
 
   shell.curAltKeypad = ReadRadio(hDlg, kGroups[kKeypad]);
-  save.Number(144, settings.altKeypad, shell.curAltKeypad);  // AltKeypad
+  chosen.altKeypad = static_cast<UINT16>(shell.curAltKeypad);
 
   shell.curCursorKeys = ReadRadio(hDlg, kGroups[kCursorKeys]);
-  save.Number(148, settings.cursorKeys, shell.curCursorKeys);  // CursorKeys
+  chosen.cursorKeys = static_cast<UINT16>(shell.curCursorKeys);
 
   shell.curBkspIsDelete = ReadRadio(hDlg, kGroups[kBackspace]);
-  save.Number(147, settings.bkspIsDelete, shell.curBkspIsDelete);  // BkspIsDelete
+  chosen.bkspIsDelete = static_cast<UINT16>(shell.curBkspIsDelete);
   SetHostErase(shell.curBkspIsDelete);
 
   shell.curBreakEnabled = ReadBox(hDlg, IDC_KEYS_BREAK);
-  save.Number(145, settings.breakEnabled, shell.curBreakEnabled);  // BreakEnabled
+  chosen.breakEnabled = static_cast<UINT16>(shell.curBreakEnabled);
 
   shell.curAutoAnswerback = ReadBox(hDlg, IDC_KEYS_AUTOANSWER);
-  save.Number(146, settings.autoAnswerback, shell.curAutoAnswerback);  // AutoAnswerback
+  chosen.autoAnswerback = static_cast<UINT16>(shell.curAutoAnswerback);
+
+  SettingsSave save(ReadBox(hDlg, IDC_SAVESETTINGS));
+  save.Keys(chosen, kSaved);
 
   // The message is the last key either way, so one notice covers them all.
   char message[DLG_VALUEMAX + 1];
   GetDlgItemText(hDlg, IDC_KEYS_ANSWERBACK, message, sizeof message);
-  save.Always(kAnswerbackKey, message);
+  save.Always(KEY_ABMSG, message);
   BroadcastIniChange();
 }
 

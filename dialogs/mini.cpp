@@ -18,6 +18,7 @@ const RADIOGROUP kGroups[] = {
 enum { kLineState, kScreen, kScroll, kColumns };
 const int kBoxes[] = {IDC_SAVESETTINGS};
 const SETUPDIALOG kMini = {kGroups, kBoxes};
+const UINT kSaved[] = {KEY_LOCALMODE, KEY_REVERSEVIDEO, KEY_SMOOTHSCROLL, KEY_COLUMNS};
 
 int ScreenColumns() { return HIWORD(SendMessage(shell.hwndScreen, STM_GETMODE, STMODE_SIZE, 0)); }
 
@@ -30,29 +31,29 @@ void Init(HWND hDlg) {
 }
 
 void Apply(HWND hDlg) {
-  SettingsSave save(ReadBox(hDlg, IDC_SAVESETTINGS));
+  TERMSETTINGS chosen = settings;
 
   BOOL local = ReadRadio(hDlg, kGroups[kLineState]);
   SetLineState(local);
-  save.Number(137, settings.localMode, local);  // LocalMode
+  chosen.localMode = static_cast<UINT16>(local);
 
   BOOL reverse = ReadRadio(hDlg, kGroups[kScreen]);
   if (reverse != shell.curReverse) {
     shell.curReverse = reverse;
     ApplyColors(reverse);
   }
-  save.Number(135, settings.reverseVideo, reverse);  // ReverseVideo
+  chosen.reverseVideo = static_cast<UINT16>(reverse);
 
   int smooth = ReadRadio(hDlg, kGroups[kScroll]);
   SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_SMOOTH, smooth);
-  save.Number(136, settings.smoothScroll, smooth);  // SmoothScroll
+  chosen.smoothScroll = static_cast<UINT16>(smooth);
 
   // The column switch clears the screen: only when the count changes.
   int columns = ReadRadio(hDlg, kGroups[kColumns]) ? 132 : 80;
   if (ScreenColumns() != columns) SetScreenColumns(columns);
-  save.Number(113, settings.columns, columns);  // Columns
+  chosen.columns = static_cast<INT16>(columns);
 
-  save.Finish();
+  SaveSettings(ReadBox(hDlg, IDC_SAVESETTINGS), chosen, kSaved);
 }
 
 }  // namespace

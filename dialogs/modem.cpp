@@ -30,32 +30,11 @@ enum { kBaud, kParity, kStopBits, kXoffPoint, kCommPort, kInitialPort };
 const int kBoxes[] = {IDC_MODEM_PARITYCHECK, IDC_MODEM_XONXOFF, IDC_MODEM_LOCALECHO, IDC_SAVESETTINGS};
 const SETUPDIALOG kModem = {kGroups, kBoxes};
 
+// Saved in this order.
+const UINT kSaved[] = {KEY_PORT1,    KEY_PORT2,  KEY_LOCALECHO, KEY_BAUDRATE, KEY_PARITY,
+                       KEY_BYTESIZE, KEY_STOPBITS, KEY_PARITYCHK, KEY_XONXOFF,  KEY_XOFFLIM};
+
 static_assert(std::size(kDataBitsParity) == 8 && std::size(kXoffPoints) == 5, "one button per entry");
-
-BOOL XonXoffOn(const DCB& dcb) { return dcb.fOutX && dcb.fInX; }
-
-// The parameters that OK changes, kept for a roll-back.
-struct LINEPARAMS {
-  DWORD baudRate;
-  BYTE byteSize, parity, stopBits;
-  BOOL parityCheck, xonXoff;
-  UINT xoffLim;
-};
-
-LINEPARAMS Remember(const DCB& dcb) {
-  return LINEPARAMS{dcb.BaudRate, dcb.ByteSize, dcb.Parity, dcb.StopBits, static_cast<BOOL>(dcb.fParity),
-                    XonXoffOn(dcb), dcb.XoffLim};
-}
-
-void Restore(DCB& dcb, const LINEPARAMS& p) {
-  dcb.BaudRate = p.baudRate;
-  dcb.ByteSize = p.byteSize;
-  dcb.Parity = p.parity;
-  dcb.StopBits = p.stopBits;
-  dcb.fParity = dcb.fPeChar = p.parityCheck;
-  dcb.fOutX = dcb.fInX = p.xonXoff;
-  dcb.XoffLim = p.xoffLim;
-}
 
 template <typename T, size_t N, typename Match>
 int PositionIn(const T (&table)[N], Match match) {
@@ -64,23 +43,22 @@ int PositionIn(const T (&table)[N], Match match) {
   return -1;
 }
 
-int XoffPoint(const DCB& dcb) { return RX_QUEUE_SIZE - static_cast<int>(dcb.XoffLim); }
-
 // "Initial Port" can be changed only while the settings are to be saved.
 void EnableInitialPort(HWND hDlg, BOOL enable) {
   for (int id : kGroups[kInitialPort]) EnableWindow(GetDlgItem(hDlg, id), enable);
 }
 
 void Init(HWND hDlg) {
-  const DCB& dcb = shell.dcb;
-  SetRadio(hDlg, kGroups[kBaud], PositionIn(kBaudRates, [&](LONG r) { return r == static_cast<LONG>(dcb.BaudRate); }));
+  TERMSETTINGS line = settings;
+  GetLineParameters(shell.dcb, line);
+  SetRadio(hDlg, kGroups[kBaud], PositionIn(kBaudRates, [&](LONG r) { return r == line.baudRate; }));
   SetRadio(hDlg, kGroups[kParity], PositionIn(kDataBitsParity, [&](const DATABITSPARITY& p) {
-             return p.byteSize == dcb.ByteSize && p.parity == dcb.Parity;
+             return p.byteSize == line.byteSize && p.parity == line.parity;
            }));
-  SetBox(hDlg, IDC_MODEM_PARITYCHECK, dcb.fParity);
-  SetRadioFlag(hDlg, kGroups[kStopBits], dcb.StopBits);
-  SetBox(hDlg, IDC_MODEM_XONXOFF, XonXoffOn(dcb));
-  SetRadio(hDlg, kGroups[kXoffPoint], PositionIn(kXoffPoints, [&](INT16 p) { return p == XoffPoint(dcb); }));
+  SetBox(hDlg, IDC_MODEM_PARITYCHECK, line.parityCheck);
+  SetRadioFlag(hDlg, kGroups[kStopBits], line.stopBits == 2);
+  SetBox(hDlg, IDC_MODEM_XONXOFF, line.xonXoff);
+  SetRadio(hDlg, kGroups[kXoffPoint], PositionIn(kXoffPoints, [&](INT16 p) { return p == line.xoffPoint; }));
   // Only COM1 and COM2 have buttons; another open port checks neither.
   SetRadio(hDlg, kGroups[kCommPort], shell.commId);
   SetRadio(hDlg, kGroups[kInitialPort],
@@ -90,52 +68,44 @@ void Init(HWND hDlg) {
   SetBox(hDlg, IDC_SAVESETTINGS, FALSE);
 }
 
+// The buttons' values are 1 or 2 and 0 or 1, which every reading takes alike.
 void ReadParameters(HWND hDlg, DCB& dcb) {
-  dcb.BaudRate = static_cast<DWORD>(kBaudRates[ReadRadio(hDlg, kGroups[kBaud])]);
+  TERMSETTINGS line = settings;
+  line.baudRate = kBaudRates[ReadRadio(hDlg, kGroups[kBaud])];
   const DATABITSPARITY& p = kDataBitsParity[ReadRadio(hDlg, kGroups[kParity])];
-  dcb.ByteSize = p.byteSize;
-  dcb.Parity = p.parity;
-  dcb.fParity = dcb.fPeChar = ReadBox(hDlg, IDC_MODEM_PARITYCHECK);
-  dcb.StopBits = ReadRadio(hDlg, kGroups[kStopBits]) ? TWOSTOPBITS : ONESTOPBIT;
-  dcb.fOutX = dcb.fInX = ReadBox(hDlg, IDC_MODEM_XONXOFF);
-  dcb.XoffLim = static_cast<UINT>(RX_QUEUE_SIZE - kXoffPoints[ReadRadio(hDlg, kGroups[kXoffPoint])]);
+  line.byteSize = p.byteSize;
+  line.parity = p.parity;
+  line.parityCheck = static_cast<BYTE>(ReadBox(hDlg, IDC_MODEM_PARITYCHECK));
+  line.stopBits = ReadRadio(hDlg, kGroups[kStopBits]) ? 2 : 1;
+  line.xonXoff = static_cast<BYTE>(ReadBox(hDlg, IDC_MODEM_XONXOFF));
+  line.xoffPoint = kXoffPoints[ReadRadio(hDlg, kGroups[kXoffPoint])];
+  SetLineParameters(dcb, line, READ_AT_STARTUP);
 }
 
 void Save(HWND hDlg) {
-  SettingsSave save(TRUE);
+  TERMSETTINGS chosen = settings;
   // Neither "Initial Port" button: the first port is another one, kept.
-  char port1[sizeof settings.port1], port2[sizeof settings.port2];
-  std::snprintf(port1, sizeof port1, "%s", settings.port1);
-  std::snprintf(port2, sizeof port2, "%s", settings.port2);
   int initial = CheckedRadio(hDlg, kGroups[kInitialPort]);
   if (initial >= 0) {
-    LoadString(shell.hInst, initial == 0 ? 104 : 105, port1, sizeof port1);
-    LoadString(shell.hInst, initial == 0 ? 105 : 104, port2, sizeof port2);
+    LoadString(shell.hInst, initial == 0 ? 104 : 105, chosen.port1, sizeof chosen.port1);
+    LoadString(shell.hInst, initial == 0 ? 105 : 104, chosen.port2, sizeof chosen.port2);
   }
-  const DCB& dcb = shell.dcb;
-  save.Text(106, settings.port1, sizeof settings.port1, port1);  // Port1
-  save.Text(107, settings.port2, sizeof settings.port2, port2);  // Port2
-  save.Number(122, settings.localEcho, shell.localEchoOn);       // LocalEcho
-  save.Number(115, settings.baudRate, static_cast<long>(dcb.BaudRate));  // Baudrate
-  save.Number(116, settings.parity, dcb.Parity);                 // Parity
-  save.Number(118, settings.byteSize, dcb.ByteSize);             // Bytesize
-  save.Number(117, settings.stopBits, dcb.StopBits != ONESTOPBIT ? 2 : 1);  // Stopbits
-  save.Number(119, settings.parityCheck, dcb.fParity);           // ParityChk
-  save.Number(120, settings.xonXoff, XonXoffOn(dcb));            // XonXoff
-  save.Number(121, settings.xoffPoint, XoffPoint(dcb));          // XoffLim
-  save.Finish();
+  chosen.localEcho = static_cast<UINT16>(shell.localEchoOn);
+  GetLineParameters(shell.dcb, chosen);
+  SaveSettings(TRUE, chosen, kSaved);
 }
 
 void Apply(HWND hDlg) {
-  LINEPARAMS old = Remember(shell.dcb);
+  // The parameters that OK changes, kept for a roll-back.
+  TERMSETTINGS old = settings;
+  GetLineParameters(shell.dcb, old);
 
   // Neither "Comm Port" button (another port is open): the port stays. The
   // port in use chosen again reopens it when it was lost.
   int port = CheckedRadio(hDlg, kGroups[kCommPort]);
   if (port >= 0 && !SwitchToPort(hDlg, port, FALSE)) return;
 
-  shell.localEchoOn = ReadBox(hDlg, IDC_MODEM_LOCALECHO);
-  if (shell.lineState != LS_ECHO) shell.lineState = static_cast<UINT16>(LS_SEND | (shell.localEchoOn ? LS_ECHO : 0));
+  SetLocalEcho(ReadBox(hDlg, IDC_MODEM_LOCALECHO));
 
   ReadParameters(hDlg, shell.dcb);
   int r = SetCommState(&shell.dcb);
@@ -143,7 +113,7 @@ void Apply(HWND hDlg) {
     if (ReadBox(hDlg, IDC_SAVESETTINGS)) Save(hDlg);
     return;
   }
-  Restore(shell.dcb, old);
+  SetLineParameters(shell.dcb, old, READ_AT_STARTUP);
   SetCommState(&shell.dcb);
   MessageBoxId(hDlg, r, MB_OK | MB_ICONINFORMATION);
 }

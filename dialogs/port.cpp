@@ -136,7 +136,7 @@ BOOL Apply(HWND hDlg) {
   BOOL reconnect = ReadBox(hDlg, IDC_PORT_RECONNECT);
   if (reconnect != (settings.reconnect != 0)) {
     settings.reconnect = static_cast<UINT16>(reconnect);
-    WriteSettingKey(157, reconnect ? "1" : "0");  // Reconnect
+    WriteSetting(KEY_RECONNECT);
   }
   SetCommReconnect(shell.commId, reconnect);
   return TRUE;

@@ -17,6 +17,9 @@
 // The terminal's output: to the port and, with local echo, back through
 // the scanners once the running one has returned (shell/sendline.cpp).
 void SendToLine(const BYTE* bytes, int count);
+// Local echo on or off (SRM); the line state follows unless it is Local
+// (shell/winmain.cpp).
+void SetLocalEcho(BOOL on);
 // Recolours the windows; the caller keeps shell.curReverse (shell/shared.cpp).
 void ApplyColors(BOOL reverse);
 // 80 or 132 columns, with the window refitted (shell/shared.cpp).

@@ -73,10 +73,7 @@ const MODE* FindMode(const MODE* table, int count, UINT16 ps) {
 }
 
 // The echo bits follow the mode only while the line is in use.
-void EchoTo(BOOL echo) {
-  shell.localEchoOn = echo;
-  if (shell.lineState != LS_ECHO) shell.lineState = static_cast<UINT16>(LS_SEND | (echo ? LS_ECHO : 0));
-}
+void EchoTo(BOOL echo) { SetLocalEcho(echo); }
 
 void InsertOn() { ScreenMode(STMODE_INSERT, 1); }  // IRM
 void InsertOff() { ScreenMode(STMODE_INSERT, 0); }

@@ -112,12 +112,14 @@ void Save(HWND hDlg) {
     return;
   MessageBoxId(hDlg, 156, MB_OK | MB_ICONINFORMATION);
   // The save pattern without its broadcast: the running program keeps its fonts.
-  SettingsSave save(IsDlgButtonChecked(hDlg, IDC_FONTS_SAVE));
-  save.Text(150, settings.fontFace, sizeof settings.fontFace, face);  // Fontface
-  save.Number(152, settings.nFontWidth, w80);                         // NFontWidth
-  save.Number(153, settings.nFontHeight, h80);                        // NFontHeight
-  save.Number(154, settings.sFontWidth, w132);                        // SFontWidth
-  save.Number(155, settings.sFontHeight, h132);                       // SFontHeight
+  static const UINT kSaved[] = {KEY_FONTFACE, KEY_NFONTWIDTH, KEY_NFONTHEIGHT, KEY_SFONTWIDTH, KEY_SFONTHEIGHT};
+  TERMSETTINGS chosen = settings;
+  std::snprintf(chosen.fontFace, sizeof chosen.fontFace, "%s", face);
+  chosen.nFontWidth = static_cast<INT16>(w80);
+  chosen.nFontHeight = static_cast<INT16>(h80);
+  chosen.sFontWidth = static_cast<INT16>(w132);
+  chosen.sFontHeight = static_cast<INT16>(h132);
+  SettingsSave(IsDlgButtonChecked(hDlg, IDC_FONTS_SAVE)).Keys(chosen, kSaved);
 }
 
 }  // namespace

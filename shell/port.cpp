@@ -17,6 +17,9 @@
 
 namespace {
 
+// Whether the caption says that the host's XOFF holds our output.
+BOOL outputHeld = FALSE;
+
 std::string TargetOf(LPCSTR name) {
   char target[4096];
   GetCommTarget(name, target, sizeof target);
@@ -67,21 +70,11 @@ std::vector<std::string> StartNames() {
 
 // The control block from the saved settings (and the command line's
 // speed); every other field keeps what the driver reported.
-void FillDcb(DCB& dcb, const TERMSETTINGS& s) {
-  dcb.BaudRate = static_cast<DWORD>(runOptions.speed ? runOptions.speed : s.baudRate);
-  dcb.ByteSize = s.byteSize;
-  dcb.Parity = s.parity;
-  dcb.StopBits = s.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
-  dcb.fParity = dcb.fPeChar = s.parityCheck != 0;
-  dcb.PeChar = '?';
-  dcb.fOutX = dcb.fInX = s.xonXoff != 0;
-  dcb.XonChar = 17;
-  dcb.XoffChar = 19;
-  dcb.XonLim = 32;
-  dcb.XoffLim = static_cast<UINT>(RX_QUEUE_SIZE - s.xoffPoint);
-  dcb.fBinary = 1;
-  dcb.fNull = 1;
-  dcb.fDtrDisable = 0;
+void FillDcb(DCB& dcb) {
+  TERMSETTINGS line = settings;
+  if (runOptions.speed) line.baudRate = runOptions.speed;
+  SetLineParameters(dcb, line, READ_AT_STARTUP);
+  SetLineConstants(dcb);
 }
 
 // A host on a pseudo-terminal sees the size of the screen, as on a login,
@@ -100,6 +93,7 @@ void TakePort(int id, LPCSTR name) {
   shell.commId = static_cast<INT16>(id);
   std::snprintf(shell.portName, sizeof shell.portName, "%s", name);
   shell.portLost = FALSE;
+  outputHeld = FALSE;  // the next poll tells of the new port
   SetCommNotifyWindow(id, shell.hwndMain);
   SetCommReconnect(id, settings.reconnect);
   UpdateCaption();
@@ -112,7 +106,7 @@ BOOL StartWith(HWND owner, int id, LPCSTR name) {
   TellHost(id, settings.bkspIsDelete);  // the live flags are set after the port
   int r = GetCommState(id, &shell.dcb);
   if (r >= 0) {
-    FillDcb(shell.dcb, settings);
+    FillDcb(shell.dcb);
     r = SetCommState(&shell.dcb);
   }
   if (r >= 0) return TRUE;
@@ -131,7 +125,18 @@ void UpdateCaption() {
     LoadString(shell.hInst, 158, waiting, sizeof waiting);
     caption += std::string(" (") + waiting + device + ")";
   }
+  if (outputHeld) {
+    char mark[16];
+    LoadString(shell.hInst, 103, mark, sizeof mark);
+    caption += mark;
+  }
   SetWindowText(shell.hwndMain, caption.c_str());
+}
+
+void ShowOutputHeld(BOOL held) {
+  if ((held != 0) == (outputHeld != 0)) return;  // the usual case: nothing changes
+  outputHeld = held;
+  UpdateCaption();
 }
 
 void OnCommNotify(WPARAM cid, LPARAM what) {

@@ -1,11 +1,16 @@
-// Loading the saved settings from section [Tarvek] of the profile: the key
-// table with each key's default and rule, the key list, the change notice,
-// and the writes of the save pattern.
+// The saved settings of section [Tarvek]: one table of its keys, with each
+// key's field, default and rule, and the live flag it starts, serves the
+// loader, the save pattern of the dialogs and the live flags of start-up
+// and Recall; the key list and the change notice.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <strings.h>
+
+#include <type_traits>
+#include <utility>
 
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -63,75 +68,103 @@ void ColourRule(TERMSETTINGS& s) {
 // The default of NFontHeight depends on the screen height.
 constexpr long kByScreenHeight = -1;
 
+// Where a key's value stands in the saved record: a number field of any
+// width, or a text field of `size` bytes.
+struct FIELD {
+  long (*get)(const TERMSETTINGS&);
+  void (*set)(TERMSETTINGS&, long);
+  char* (*text)(TERMSETTINGS&);
+  const char* (*textOf)(const TERMSETTINGS&);
+  size_t size;
+};
+
+template <auto Member>
+constexpr FIELD FieldOf() {
+  using T = std::remove_cvref_t<decltype(std::declval<TERMSETTINGS&>().*Member)>;
+  if constexpr (std::is_array_v<T>)
+    return {nullptr, nullptr, [](TERMSETTINGS& s) -> char* { return s.*Member; },
+            [](const TERMSETTINGS& s) -> const char* { return s.*Member; }, sizeof(T)};
+  else
+    return {[](const TERMSETTINGS& s) -> long { return s.*Member; },
+            [](TERMSETTINGS& s, long v) { s.*Member = static_cast<T>(v); }, nullptr, nullptr, sizeof(T)};
+}
+
 struct KEYROW {
-  UINT keyId;         // string number of the key name
-  UINT defaultText;   // text keys: string number of the default; 0 for numbers
+  UINT keyId;
+  FIELD field;
+  UINT defaultText;   // text keys: string number of the default
   long defaultValue;  // number keys: written default (and reading default)
   long readDefault;   // number keys: default when the key still cannot be read
   RULE rule;
   AFTER after;
-  size_t offset, size;
+  BOOL SHELLSTATE::*live;  // the live flag start-up and Recall set from it
+  bool writeDefault;       // a missing key gets its default written
 };
 
-#define FIELD(f) offsetof(TERMSETTINGS, f), sizeof(TERMSETTINGS::f)
-#define NUMBER(id, dflt, rule, f) {id, 0, dflt, dflt, rule, nullptr, FIELD(f)}
-#define TEXT(id, dflt, f) {id, dflt, 0, 0, Keep, nullptr, FIELD(f)}
+#define F(f) FieldOf<&TERMSETTINGS::f>()
+#define NUMBER(id, dflt, rule, f) {id, F(f), 0, dflt, dflt, rule, nullptr, nullptr, true}
+#define FLAG(id, dflt, f, live) {id, F(f), 0, dflt, dflt, Keep, nullptr, &SHELLSTATE::live, true}
+#define TEXT(id, dflt, f) {id, F(f), dflt, 0, 0, Keep, nullptr, nullptr, true}
 
 // The keys in the order they are read.
 const KEYROW kKeys[] = {
-    TEXT(106, 104, port1),
-    TEXT(107, 105, port2),
-    NUMBER(115, 1200, InBaudTable, baudRate),
-    NUMBER(116, 0, LowByte, parity),
-    {118, 0, 8, 8, LowByte, CheckDataBitsParity, FIELD(byteSize)},
-    NUMBER(117, 1, LowByte, stopBits),
-    NUMBER(119, 0, LowByte, parityCheck),
-    NUMBER(120, 1, LowByte, xonXoff),
-    NUMBER(121, 64, InXoffTable, xoffPoint),
-    NUMBER(122, 0, NonZeroIsOne, localEcho),
-    NUMBER(130, 0, Keep, lineWrap),
-    NUMBER(123, 0, Keep, autoLfCr),
-    NUMBER(124, 0, Keep, marginBell),
-    NUMBER(125, 1, Keep, cursorShown),
-    NUMBER(126, 0, Keep, blockCursor),
-    NUMBER(133, 0, LowThreeBits, screenColor),
-    {132, 0, 7, 7, LowThreeBits, ColourRule, FIELD(textColor)},
-    NUMBER(127, 1, Keep, warningBell),
-    NUMBER(134, 100, TermTypeRule, termType),
-    NUMBER(135, 0, Keep, reverseVideo),
-    NUMBER(136, 0, Keep, smoothScroll),
-    NUMBER(137, 0, Keep, localMode),
-    NUMBER(144, 0, Keep, altKeypad),
-    NUMBER(148, 0, Keep, cursorKeys),
-    NUMBER(145, 1, Keep, breakEnabled),
-    {147, 0, 0, 1, Keep, nullptr, FIELD(bkspIsDelete)},
-    NUMBER(146, 0, Keep, autoAnswerback),
-    NUMBER(112, 24, RowsInRange, rows),
-    NUMBER(113, 80, ColumnsRule, columns),
-    TEXT(150, 151, fontFace),
-    NUMBER(152, 8, ZeroIsDefault, nFontWidth),
-    NUMBER(153, kByScreenHeight, ZeroIsDefault, nFontHeight),
-    NUMBER(154, 5, ZeroIsDefault, sFontWidth),
-    NUMBER(155, 10, ZeroIsDefault, sFontHeight),
-    NUMBER(159, 2000, HistoryRule, scrollbackLines),
+    TEXT(KEY_PORT1, 104, port1),
+    TEXT(KEY_PORT2, 105, port2),
+    NUMBER(KEY_BAUDRATE, 1200, InBaudTable, baudRate),
+    NUMBER(KEY_PARITY, 0, LowByte, parity),
+    {KEY_BYTESIZE, F(byteSize), 0, 8, 8, LowByte, CheckDataBitsParity, nullptr, true},
+    NUMBER(KEY_STOPBITS, 1, LowByte, stopBits),
+    NUMBER(KEY_PARITYCHK, 0, LowByte, parityCheck),
+    NUMBER(KEY_XONXOFF, 1, LowByte, xonXoff),
+    NUMBER(KEY_XOFFLIM, 64, InXoffTable, xoffPoint),
+    NUMBER(KEY_LOCALECHO, 0, NonZeroIsOne, localEcho),
+    NUMBER(KEY_LINEWRAP, 0, Keep, lineWrap),
+    FLAG(KEY_AUTOLFCR, 0, autoLfCr, curAutoLfCr),
+    NUMBER(KEY_MARGINBELL, 0, Keep, marginBell),
+    FLAG(KEY_CURSOR, 1, cursorShown, curCursorShown),
+    FLAG(KEY_BLOCKCURSOR, 0, blockCursor, curBlockCursor),
+    NUMBER(KEY_SCREENCOLOR, 0, LowThreeBits, screenColor),
+    {KEY_TEXTCOLOR, F(textColor), 0, 7, 7, LowThreeBits, ColourRule, nullptr, true},
+    FLAG(KEY_WARNINGBELL, 1, warningBell, curWarningBell),
+    NUMBER(KEY_TERMTYPE, 100, TermTypeRule, termType),
+    NUMBER(KEY_REVERSEVIDEO, 0, Keep, reverseVideo),
+    NUMBER(KEY_SMOOTHSCROLL, 0, Keep, smoothScroll),
+    NUMBER(KEY_LOCALMODE, 0, Keep, localMode),
+    FLAG(KEY_ALTKEYPAD, 0, altKeypad, curAltKeypad),
+    FLAG(KEY_CURSORKEYS, 0, cursorKeys, curCursorKeys),
+    FLAG(KEY_BREAKENABLED, 1, breakEnabled, curBreakEnabled),
+    {KEY_BKSPISDELETE, F(bkspIsDelete), 0, 0, 1, Keep, nullptr, &SHELLSTATE::curBkspIsDelete, true},
+    FLAG(KEY_AUTOANSWERBACK, 0, autoAnswerback, curAutoAnswerback),
+    NUMBER(KEY_ROWS, 24, RowsInRange, rows),
+    NUMBER(KEY_COLUMNS, 80, ColumnsRule, columns),
+    TEXT(KEY_FONTFACE, 151, fontFace),
+    NUMBER(KEY_NFONTWIDTH, 8, ZeroIsDefault, nFontWidth),
+    NUMBER(KEY_NFONTHEIGHT, kByScreenHeight, ZeroIsDefault, nFontHeight),
+    NUMBER(KEY_SFONTWIDTH, 5, ZeroIsDefault, sFontWidth),
+    NUMBER(KEY_SFONTHEIGHT, 10, ZeroIsDefault, sFontHeight),
+    NUMBER(KEY_SCROLLBACKLINES, 2000, HistoryRule, scrollbackLines),
+    // Read with its default but never written by the loader; the Port
+    // dialog writes it.
+    {KEY_RECONNECT, F(reconnect), 0, 1, 1, NonZeroIsOne, nullptr, nullptr, false},
 };
 
-#undef FIELD
+#undef F
 #undef NUMBER
+#undef FLAG
 #undef TEXT
 
-void StoreNumber(TERMSETTINGS& s, const KEYROW& row, long value) {
-  char* field = reinterpret_cast<char*>(&s) + row.offset;
-  if (row.size == 1) {
-    BYTE v = static_cast<BYTE>(value);
-    std::memcpy(field, &v, 1);
-  } else if (row.size == 2) {
-    INT16 v = static_cast<INT16>(value);
-    std::memcpy(field, &v, 2);
-  } else {
-    LONG v = static_cast<LONG>(value);
-    std::memcpy(field, &v, 4);
-  }
+const KEYROW* RowOf(UINT keyId) {
+  for (const KEYROW& row : kKeys)
+    if (row.keyId == keyId) return &row;
+  return nullptr;
+}
+
+// A key's value as the profile holds it: decimal text, or the text itself.
+void ValueText(const KEYROW& row, const TERMSETTINGS& s, char* text, size_t size) {
+  if (row.field.text)
+    std::snprintf(text, size, "%s", row.field.textOf(s));
+  else
+    std::snprintf(text, size, "%ld", row.field.get(s));
 }
 
 void MeasureDisplay(int* screenHeight) {
@@ -167,13 +200,12 @@ std::unique_ptr<char[]> ReadKeyList(int* length) {
 BOOL LoadKey(const KEYROW& row, LPCSTR keyList, int listLength, long fontHeightDefault) {
   char key[32];
   LoadString(shell.hInst, row.keyId, key, sizeof key);
-  BOOL missing = !KeyInSection(keyList, key, listLength);
-  char* field = reinterpret_cast<char*>(&settings) + row.offset;
-  if (row.defaultText) {
+  BOOL missing = row.writeDefault && !KeyInSection(keyList, key, listLength);
+  if (row.field.text) {
     char dflt[32];
     LoadString(shell.hInst, row.defaultText, dflt, sizeof dflt);
     if (missing) WriteProfileString(shell.productName, key, dflt);
-    GetProfileString(shell.productName, key, dflt, field, static_cast<int>(row.size));
+    GetProfileString(shell.productName, key, dflt, row.field.text(settings), static_cast<int>(row.field.size));
     return missing;
   }
   long dflt = row.defaultValue == kByScreenHeight ? fontHeightDefault : row.defaultValue;
@@ -184,7 +216,7 @@ BOOL LoadKey(const KEYROW& row, LPCSTR keyList, int listLength, long fontHeightD
     WriteProfileString(shell.productName, key, text);
   }
   long value = GetProfileInt(shell.productName, key, static_cast<int>(readDflt));
-  StoreNumber(settings, row, row.rule(value, dflt));
+  row.field.set(settings, row.rule(value, dflt));
   if (row.after) row.after(settings);
   return missing;
 }
@@ -209,9 +241,6 @@ BOOL LoadProfile(HINSTANCE) {
   BOOL wrote = FALSE;
   for (const KEYROW& row : kKeys)
     if (LoadKey(row, keyList.get(), listLength, fontHeightDefault)) wrote = TRUE;
-  char key[32];
-  LoadString(shell.hInst, 157, key, sizeof key);
-  settings.reconnect = GetProfileInt(shell.productName, key, 1) != 0;
   if (wrote) BroadcastIniChange();
   return TRUE;
 }
@@ -220,10 +249,22 @@ void BroadcastIniChange() {
   SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(shell.productName));
 }
 
-BOOL WriteSettingKey(UINT keyId, LPCSTR text) {
+namespace {
+
+BOOL WriteKey(UINT keyId, LPCSTR text) {
   char key[32];
   if (!LoadString(shell.hInst, keyId, key, sizeof key)) return FALSE;
   return WriteProfileString(shell.productName, key, text);
+}
+
+}  // namespace
+
+BOOL WriteSetting(UINT keyId) {
+  const KEYROW* row = RowOf(keyId);
+  if (!row) return FALSE;
+  char text[64];
+  ValueText(*row, settings, text, sizeof text);
+  return WriteKey(keyId, text);
 }
 
 void ReportSaveFailure(HWND owner, int error, LPCSTR caption) {
@@ -233,21 +274,40 @@ void ReportSaveFailure(HWND owner, int error, LPCSTR caption) {
 
 BOOL SettingsSave::Write(UINT keyId, LPCSTR text) {
   if (failed_) return FALSE;
-  if (WriteSettingKey(keyId, text)) return TRUE;
+  if (WriteKey(keyId, text)) return TRUE;
   failed_ = TRUE;
   ReportSaveFailure(nullptr, errno);
   return FALSE;
 }
 
-void SettingsSave::Text(UINT keyId, char* savedField, size_t fieldSize, LPCSTR value) {
-  if (!checked_ || fieldSize == 0) return;
-  char text[256];
-  std::snprintf(text, sizeof text < fieldSize ? sizeof text : fieldSize, "%s", value);
-  if (Write(keyId, text)) std::snprintf(savedField, fieldSize, "%s", text);
+void SettingsSave::Keys(const TERMSETTINGS& chosen, std::span<const UINT> keyIds) {
+  if (!checked_) return;
+  for (UINT keyId : keyIds) {
+    const KEYROW* row = RowOf(keyId);
+    if (!row) continue;
+    char text[64];
+    ValueText(*row, chosen, text, sizeof text);
+    if (!Write(keyId, text)) return;
+    if (row->field.text)
+      std::snprintf(row->field.text(settings), row->field.size, "%s", text);
+    else
+      row->field.set(settings, row->field.get(chosen));
+  }
 }
 
 void SettingsSave::Always(UINT keyId, LPCSTR text) { Write(keyId, text); }
 
 void SettingsSave::Finish() {
   if (checked_) BroadcastIniChange();
+}
+
+void SaveSettings(BOOL saveChecked, const TERMSETTINGS& chosen, std::span<const UINT> keyIds) {
+  SettingsSave save(saveChecked);
+  save.Keys(chosen, keyIds);
+  save.Finish();
+}
+
+void SetLiveFlags() {
+  for (const KEYROW& row : kKeys)
+    if (row.live) shell.*row.live = row.field.get(settings) != 0;
 }

@@ -5,12 +5,12 @@
 
 #include "shell/commands.h"
 #include "shell/serial.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 
 namespace {
 
 constexpr int kMaxValue = 79;  // characters of a value that count
-constexpr UINT kAnswerbackKey = 149;
 
 // The key-name prefix of each modifier group: none, Shift, Ctrl, Ctrl+Shift.
 const char* const kGroupPrefixes[] = {"F", "SF", "CF", "CSF"};
@@ -47,7 +47,7 @@ void SendProfileString(LPCSTR keyName) {
 
 void SendAnswerback() {
   char key[16];
-  if (LoadString(shell.hInst, kAnswerbackKey, key, sizeof key) > 0) SendProfileString(key);
+  if (LoadString(shell.hInst, KEY_ABMSG, key, sizeof key) > 0) SendProfileString(key);
 }
 
 BOOL FunctionKeyName(WORD command, LPSTR name, int size) {

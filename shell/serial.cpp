@@ -9,13 +9,6 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 
-namespace {
-
-// Whether the caption says that our output is held.
-BOOL heldShown = FALSE;
-
-}  // namespace
-
 void ErrorText(int code, LPSTR buf, int size) {
   LoadString(shell.hInst, static_cast<WORD>(code), buf, size);
 }
@@ -41,24 +34,6 @@ void ClosePort(HWND hwndOwner, INT16* commId) {
 
 void SetHostErase(BOOL bkspIsDelete) {
   if (shell.commId >= 0) SetCommEraseChar(shell.commId, bkspIsDelete ? 127 : 8);
-}
-
-// The mark goes after whatever the caption says (the port's name, which
-// the Modem dialog may change meanwhile), and only the mark comes off.
-void ShowOutputHeld(BOOL held) {
-  if (!held && !heldShown) return;  // the usual case: nothing to look at
-  heldShown = held;
-  char mark[16], caption[128];
-  LoadString(shell.hInst, 103, mark, sizeof mark);
-  GetWindowText(shell.hwndMain, caption, sizeof caption);
-  size_t n = std::strlen(caption), k = std::strlen(mark);
-  bool marked = n >= k && std::strcmp(caption + n - k, mark) == 0;
-  if (held == marked) return;
-  if (held)
-    std::snprintf(caption + n, sizeof caption - n, "%s", mark);
-  else
-    caption[n - k] = 0;
-  SetWindowText(shell.hwndMain, caption);
 }
 
 int ReadSerialInput() {

@@ -4,9 +4,51 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <span>
 
 #include "plat/types.h"
+
+// The keys of section [Tarvek]: each is the number of the string that is
+// its name.
+enum SETTINGKEY : UINT {
+  KEY_PORT1 = 106,
+  KEY_PORT2 = 107,
+  KEY_ROWS = 112,
+  KEY_COLUMNS = 113,
+  KEY_BAUDRATE = 115,
+  KEY_PARITY = 116,
+  KEY_STOPBITS = 117,
+  KEY_BYTESIZE = 118,
+  KEY_PARITYCHK = 119,
+  KEY_XONXOFF = 120,
+  KEY_XOFFLIM = 121,
+  KEY_LOCALECHO = 122,
+  KEY_AUTOLFCR = 123,
+  KEY_MARGINBELL = 124,
+  KEY_CURSOR = 125,
+  KEY_BLOCKCURSOR = 126,
+  KEY_WARNINGBELL = 127,
+  KEY_LINEWRAP = 130,
+  KEY_TEXTCOLOR = 132,
+  KEY_SCREENCOLOR = 133,
+  KEY_TERMTYPE = 134,
+  KEY_REVERSEVIDEO = 135,
+  KEY_SMOOTHSCROLL = 136,
+  KEY_LOCALMODE = 137,
+  KEY_ALTKEYPAD = 144,
+  KEY_BREAKENABLED = 145,
+  KEY_AUTOANSWERBACK = 146,
+  KEY_BKSPISDELETE = 147,
+  KEY_CURSORKEYS = 148,
+  KEY_ABMSG = 149,  // the answerback message: no field of the record
+  KEY_FONTFACE = 150,
+  KEY_NFONTWIDTH = 152,
+  KEY_NFONTHEIGHT = 153,
+  KEY_SFONTWIDTH = 154,
+  KEY_SFONTHEIGHT = 155,
+  KEY_RECONNECT = 157,
+  KEY_SCROLLBACKLINES = 159,
+};
 
 struct TERMSETTINGS {
   char port1[5];  // Port1
@@ -41,8 +83,8 @@ struct TERMSETTINGS {
   char fontFace[32];      // Fontface
   INT16 nFontWidth, nFontHeight;  // NFontWidth, NFontHeight
   INT16 sFontWidth, sFontHeight;  // SFontWidth, SFontHeight
-  // Beyond the loader's table: read with its default, never written by the
-  // loader; the Port dialog writes it.
+  // Read with its default but never written by the loader; the Port dialog
+  // writes it.
   UINT16 reconnect;  // Reconnect: wait for a lost device and reopen it (1)
   INT16 scrollbackLines;          // ScrollbackLines: lines the history keeps, 0..32767
 };
@@ -78,8 +120,9 @@ struct DISPLAYPROBE {
 extern DISPLAYPROBE displayProbe;
 
 // ---- Saving -------------------------------------------------------------------------
-// Writes one key of section productName; the key name is string `keyId`.
-BOOL WriteSettingKey(UINT keyId, LPCSTR text);
+// Writes key `keyId` of section productName from the saved record as it
+// stands. FALSE when it cannot be written.
+BOOL WriteSetting(UINT keyId);
 
 // Tells the user that settings could not be written to the profile:
 // "Cannot save settings to FILE: REASON" (`error` is the errno), in a box
@@ -87,25 +130,18 @@ BOOL WriteSettingKey(UINT keyId, LPCSTR text);
 // caption unless one is given.
 void ReportSaveFailure(HWND owner, int error, LPCSTR caption = nullptr);
 
-// The save pattern of the setup dialogs: the caller applies each edited
-// value to the live state itself, and hands it here in the dialog's order;
-// when the dialog's "Save Settings" box was checked the value is also stored
-// in the saved record and its key written as decimal text (or as text).
-// Finish broadcasts the change once, after the last key. The first key that
-// cannot be written is reported (ReportSaveFailure) and ends the saving: the
-// saved record keeps only what the profile holds.
+// The save pattern of the setup dialogs: a dialog applies each value it
+// edits to the live state and puts it in `chosen` too (a copy of the saved
+// record); when its "Save Settings" box was checked, Keys writes the keys it
+// names, in their order, from `chosen`, each stored in the saved record once
+// the profile holds it. Finish broadcasts the change once, after the last
+// key. The first key that cannot be written is reported (ReportSaveFailure)
+// and ends the saving: the saved record keeps only what the profile holds.
 class SettingsSave {
  public:
   explicit SettingsSave(BOOL saveChecked) : checked_(saveChecked) {}
-  template <typename Field>
-  void Number(UINT keyId, Field& savedField, long value) {
-    if (!checked_ || failed_) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld", value);
-    if (Write(keyId, text)) savedField = static_cast<Field>(value);
-  }
-  void Text(UINT keyId, char* savedField, size_t fieldSize, LPCSTR value);
-  // A key written on every OK, whether the box is checked or not.
+  void Keys(const TERMSETTINGS& chosen, std::span<const UINT> keyIds);
+  // A key of no field, written on every OK, whether the box is checked or not.
   void Always(UINT keyId, LPCSTR text);
   void Finish();
 
@@ -114,7 +150,12 @@ class SettingsSave {
   BOOL checked_;
   BOOL failed_ = FALSE;
 };
+// The whole pattern: the keys named, then the notice.
+void SaveSettings(BOOL saveChecked, const TERMSETTINGS& chosen, std::span<const UINT> keyIds);
 
+// ---- Making them live ---------------------------------------------------------------
+// The live flags of the shell from the saved record (start-up and Recall).
+void SetLiveFlags();
 // Recall Saved Setup: makes the saved record live again (not the rows, the
 // fonts or the port itself).
 void RecallSetup(HWND hwnd);

@@ -14,6 +14,8 @@ void SetCaretForFocus(BOOL focused);
 // The line-state rule: Local selects BlockingPump with LS_ECHO; Line
 // selects PollingPump with LS_SEND, plus LS_ECHO when localEchoOn.
 void SetLineState(BOOL localMode);
+// Local echo on or off; the line state follows unless it is Local.
+void SetLocalEcho(BOOL on);
 // Recolours the main window and every child; does not change curReverse.
 void ApplyColors(BOOL reverse);
 void SetScreenColumns(int columns);

@@ -61,19 +61,6 @@ LPCSTR ScreenFace(HINSTANCE hInstance) {
   return "monospace";
 }
 
-// Step 12: the live flags from the saved settings, each 0 or 1.
-void SetLiveFlags() {
-  shell.curCursorShown = settings.cursorShown != 0;
-  shell.curBlockCursor = settings.blockCursor != 0;
-  shell.curBreakEnabled = settings.breakEnabled != 0;
-  shell.curCursorKeys = settings.cursorKeys != 0;
-  shell.curBkspIsDelete = settings.bkspIsDelete != 0;
-  shell.curAutoAnswerback = settings.autoAnswerback != 0;
-  shell.curAutoLfCr = settings.autoLfCr != 0;
-  shell.curAltKeypad = settings.altKeypad != 0;
-  shell.curWarningBell = settings.warningBell != 0;
-}
-
 // One message: accelerators first, then translation and dispatch.
 void HandleMessage(MSG& msg) {
   if (msg.message == WM_QUIT) {
@@ -90,14 +77,24 @@ void HandleMessage(MSG& msg) {
 
 COLORREF ColorOf(int index) { return kColors[index & 7]; }
 
+namespace {
+
+// The line-state rule: Local shows what is sent and sends nothing; Line
+// sends, and shows it too when local echo is on.
+UINT16 LineStateFor(BOOL localMode, BOOL echo) {
+  return static_cast<UINT16>(localMode ? LS_ECHO : LS_SEND | (echo ? LS_ECHO : 0));
+}
+
+}  // namespace
+
 void SetLineState(BOOL localMode) {
-  if (localMode) {
-    shell.pump = BlockingPump;
-    shell.lineState = LS_ECHO;
-  } else {
-    shell.pump = PollingPump;
-    shell.lineState = static_cast<UINT16>(LS_SEND | (shell.localEchoOn ? LS_ECHO : 0));
-  }
+  shell.pump = localMode ? BlockingPump : PollingPump;
+  shell.lineState = LineStateFor(localMode, shell.localEchoOn);
+}
+
+void SetLocalEcho(BOOL on) {
+  shell.localEchoOn = on;
+  shell.lineState = LineStateFor(shell.lineState == LS_ECHO, on);
 }
 
 void PollingPump() {

@@ -1,4 +1,5 @@
 // Recall Saved Setup and the save pattern of the setup dialogs.
+#include <cstdio>
 #include <ostream>
 
 #include "shell_fixture.h"
@@ -76,10 +77,11 @@ TEST_F(ShellTest, UncheckedSaveWritesNothing) {
   load("Rows=30\n");
   std::string before = readIni();
   iniChanges = 0;
-  SettingsSave save(FALSE);
-  save.Number(115, settings.baudRate, 19200);
-  save.Text(106, settings.port1, sizeof settings.port1, "COM2");
-  save.Finish();
+  TERMSETTINGS chosen = settings;
+  chosen.baudRate = 19200;
+  std::snprintf(chosen.port1, sizeof chosen.port1, "COM2");
+  const UINT keys[] = {KEY_BAUDRATE, KEY_PORT1};
+  SaveSettings(FALSE, chosen, keys);
   EXPECT_EQ(settings.baudRate, 1200);
   EXPECT_STREQ(settings.port1, "COM1");
   EXPECT_EQ(readIni(), before);
@@ -89,14 +91,17 @@ TEST_F(ShellTest, UncheckedSaveWritesNothing) {
 TEST_F(ShellTest, CheckedSaveStoresWritesAndBroadcastsOnce) {
   load("");
   iniChanges = 0;
-  SettingsSave save(TRUE);
-  save.Number(115, settings.baudRate, 57600);
-  save.Number(118, settings.byteSize, 7);
-  save.Text(106, settings.port1, sizeof settings.port1, "COM2");
-  save.Finish();
+  TERMSETTINGS chosen = settings;
+  chosen.baudRate = 57600;
+  chosen.byteSize = 7;
+  chosen.rows = 40;  // not named: neither written nor stored
+  std::snprintf(chosen.port1, sizeof chosen.port1, "COM2");
+  const UINT keys[] = {KEY_BAUDRATE, KEY_BYTESIZE, KEY_PORT1};
+  SaveSettings(TRUE, chosen, keys);
   EXPECT_EQ(settings.baudRate, 57600);
   EXPECT_EQ(settings.byteSize, 7);
   EXPECT_STREQ(settings.port1, "COM2");
+  EXPECT_EQ(settings.rows, 24);
   EXPECT_EQ(iniChanges, 1);
   EXPECT_EQ(GetProfileInt("Tarvek", "Baudrate", 0), 57600);
   EXPECT_EQ(GetProfileInt("Tarvek", "Bytesize", 0), 7);
