@@ -269,9 +269,9 @@ const Other kOthers[] = {
     {"rxvt-unicode", "/usr/bin/urxvt", urxvtArgs},
 };
 
-Run runOther(const Other& o, const std::string& stream, Size size) {
-  reset();
-  std::vector<std::string> args = o.args(size, "exec " + hostCommand(stream));
+// Starts the terminal `o` at `size` with `command` as its program.
+pid_t startOther(const Other& o, Size size, const std::string& command) {
+  std::vector<std::string> args = o.args(size, "exec " + command);
   fflush(stdout);
   pid_t pid = fork();
   if (pid == 0) {
@@ -283,6 +283,12 @@ Run runOther(const Other& o, const std::string& stream, Size size) {
     execv(o.program, argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+Run runOther(const Other& o, const std::string& stream, Size size) {
+  reset();
+  pid_t pid = startOther(o, size, hostCommand(stream));
   usleep(500000);  // the window is up
   std::ofstream(work + "/go") << "go\n";
   Run r;
@@ -307,26 +313,10 @@ int startTarvekFor(const std::string& command) {
   return pid;
 }
 
-int startOtherFor(const Other& o, const std::string& command) {
-  std::vector<std::string> args = o.args(Size{24, 80}, "exec " + command);
-  fflush(stdout);
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 2);
-    execv(o.program, argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
 void measureLatency(const std::vector<const Other*>& others) {
   std::vector<bench::Terminal> terms{{"Tarvek", startTarvekFor}};
   for (const Other* o : others)
-    terms.push_back({o->name, [o](const std::string& c) { return startOtherFor(*o, c); }});
+    terms.push_back({o->name, [o](const std::string& c) { return startOther(*o, Size{24, 80}, c); }});
   bench::runLatency(self + " --echo-host", terms.data(), static_cast<int>(terms.size()), 30);
 }
 #endif
