@@ -8,7 +8,8 @@
 struct INPUTCURSOR;
 
 // Attaches Kermit to the main window (menu, icon, settings) and remembers
-// the receive buffer, its cursor and the port handle. 0 on failure.
+// the receive cursor and the port handle; the buffer is read through the
+// cursor, not kept. 0 when the Kermit menu could not be made.
 BOOL KrmInit(HWND hwndMain, BYTE* rxBuffer, INPUTCURSOR* rxCursor, INT16* commId);
 // IDYES (6) when the program may close, IDNO (7) to keep running.
 int KrmQueryClose();

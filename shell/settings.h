@@ -92,7 +92,8 @@ struct TERMSETTINGS {
 extern TERMSETTINGS settings;
 
 // ---- Line parameter tables ------------------------------------------------------
-// 134 stands for 134.5 baud. The last three are beyond the original range.
+// 134 stands for 134.5 baud. The last three are for today's faster lines,
+// beyond the nine rates of the older serial hardware.
 inline constexpr LONG kBaudRates[] = {110,  134,  300,   600,   1200,  2400,
                                       4800, 9600, 19200, 38400, 57600, 115200};
 struct DATABITSPARITY {

@@ -1,6 +1,7 @@
 // The keyboard state as GetKeyState reports it: the state in which the key
-// message the program took last was made, as on the original (not the
-// state at the moment of asking).
+// message the program took last was made (not the state at the moment of
+// asking), as Windows keeps it: a program that reads a modifier while it
+// handles a key sees the modifier of that key.
 #pragma once
 
 namespace plat::keyboard {

@@ -1,5 +1,5 @@
 // Line ends at the edge between the program and the desktop. The program's
-// text (CF_TEXT, as on the design's platform) ends its lines with CR LF;
+// text (CF_TEXT, as on Windows) ends its lines with CR LF;
 // Linux programs end them with LF alone. Every text that crosses to or from
 // the desktop (the clipboard, the primary selection) passes these two.
 #pragma once

@@ -34,7 +34,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
   DC* dc = dcOf(hdc);
   if (!dc || !text || count < 0) return FALSE;
   if (count == 0) return TRUE;
-  count = std::min(count, 0x7FFF);  // the original's limit; keeps the run's extent in range
+  count = std::min(count, 0x7FFF);  // Windows' limit; keeps the run's extent in range
   const fontsvc::Realized* f = realize(dc->font);
   int cw = f->cellWidth, ch = f->cellHeight;
   RECT run{x, y, x + count * cw, y + ch};

@@ -103,7 +103,7 @@ bool commonMessage(plat::Window* w, UINT msg, WPARAM wParam, LPARAM lParam, LRES
     case WM_SETFOCUS:
       ctl::rememberFocus(w);
       if (QWidget* wd = s->widget; wd && !wd->hasFocus()) {
-        // Focus in another window brings that window forward, as on the original.
+        // Focus in another window brings that window forward, as on Windows.
         QWidget* top = wd->window();
         if (top->isVisible() && !top->isActiveWindow()) top->activateWindow();
         wd->setFocus(Qt::OtherFocusReason);
@@ -194,7 +194,8 @@ QWidget* createControlWidget(plat::Window* w, QWidget* parentWidget) {
 namespace plat::ctl {
 
 // The application's font is the dialog font. Its average width is taken
-// over the alphabet, as the original measures its system font.
+// over the alphabet, as Windows measures its system font, so that dialog
+// units size controls to fit their texts.
 BaseUnits dialogBaseUnits() {
   static BaseUnits units{0, 0};
   if (units.cx == 0) {
@@ -208,7 +209,7 @@ BaseUnits dialogBaseUnits() {
 }
 
 // A static label with a mnemonic hands the focus to the next control that
-// can take it, as the original's dialog manager does.
+// can take it, as Windows' dialog manager does.
 void dialogControlsCreated(Window* dialog) {
   const auto& kids = dialog->children;
   for (size_t i = 0; i < kids.size(); ++i) {

@@ -5,7 +5,7 @@
 // Every control keeps a ControlState in its Window record. The widget shows
 // the state; the program changes it only through messages, which never
 // notify (a counter keeps the widget's own signals quiet while they run),
-// except where the original does (EN_CHANGE after WM_SETTEXT). What the
+// except where Windows does (EN_CHANGE after WM_SETTEXT). What the
 // user does is reported to the parent as WM_COMMAND (or WM_VSCROLL and
 // WM_HSCROLL from scroll bars), sent at once.
 #pragma once

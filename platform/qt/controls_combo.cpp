@@ -42,7 +42,7 @@ LRESULT insertAt(plat::Window* w, int at, const std::string& s) {
   int cur = c->currentIndex();
   QString text = c->currentText();
   c->insertItem(at, fromBytes(s));
-  // Qt selects the first entry of an empty box; the original does not.
+  // Qt selects the first entry of an empty box; a Windows combo box does not.
   if (cur < 0) {
     c->setCurrentIndex(-1);
     if (editable(w)) c->setEditText(text);

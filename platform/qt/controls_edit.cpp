@@ -1,7 +1,7 @@
 // EDIT: a one-line edit field. The window's text follows every change, so
 // that WM_GETTEXT reads what is shown. EN_CHANGE reaches the parent after
-// each change the user makes and after every WM_SETTEXT, as the original
-// sends it. Multi-line fields are not offered (the program has none).
+// each change the user makes and after every WM_SETTEXT, as Windows sends
+// it. Multi-line fields are not offered (the program has none).
 #include <QLineEdit>
 
 #include "qt/controls.h"
@@ -10,7 +10,7 @@
 namespace plat::qt {
 namespace {
 
-// The original's default limit of a field's text.
+// Windows' default limit of a field's text.
 constexpr int kDefaultLimit = 30000;
 
 class EditField : public QLineEdit {

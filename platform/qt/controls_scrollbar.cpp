@@ -1,4 +1,4 @@
-// SCROLLBAR: a scroll-bar control. Like the original's it never moves by
+// SCROLLBAR: a scroll-bar control. Like a Windows one it never moves by
 // itself: each arrow, page or thumb action goes to the parent as WM_VSCROLL
 // (SBS_VERT) or WM_HSCROLL with the code and MAKELONG(position, handle), and
 // the bar shows what the program sets with SetScrollPos / SetScrollRange

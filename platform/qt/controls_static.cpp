@@ -20,7 +20,7 @@ bool isContainer(const plat::Window* w) {
 }
 
 // Icons by name: the program's own, or the desktop's standard ones by the
-// numbers of the original's system icons ("#32513" hand .. "#32516" asterisk).
+// numbers of Windows' system icons ("#32513" hand .. "#32516" asterisk).
 QPixmap iconPixmap(const std::string& name, QWidget* widget) {
   struct Standard {
     const char* name;
@@ -48,7 +48,7 @@ class StaticLabel : public QLabel {
   }
   ~StaticLabel() override { blockSignals(true); }
   // "&" marks a mnemonic only where it can move the focus somewhere;
-  // otherwise it is dropped ("&&" stays one "&"), as the original shows it.
+  // otherwise it is dropped ("&&" stays one "&"), as Windows shows it.
   void showText(const std::string& bytes) {
     QString t = fromBytes(bytes);
     setText(!prefix_ ? t : buddy() ? t : withoutMnemonics(t));

@@ -198,7 +198,7 @@ class DialogFrame : public QDialog {
   }
 
   // Up and down move through the group of the focused button; a radio
-  // button reached that way is clicked, as the original's are.
+  // button reached that way is clicked, as Windows clicks it.
   bool arrow(plat::Window* w, bool previous) {
     plat::Window* f = plat::fromHandle(GetFocus());
     if (!f || f->parent != w || f->cls->name != "BUTTON") return false;

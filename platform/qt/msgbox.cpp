@@ -43,7 +43,7 @@ std::vector<ButtonSpec> buttonsOf(UINT type) {
   }
 }
 
-// The desktop's standard icons, by the original's system icon numbers.
+// The desktop's standard icons, by Windows' system icon numbers.
 const char* iconName(UINT type) {
   switch (type & 0xF0) {
     case MB_ICONHAND: return "#32513";

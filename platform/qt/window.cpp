@@ -442,7 +442,7 @@ void applyScrollBar(Window* w, int bar) {
   sb->blockSignals(false);
   if (want != sb->isVisibleTo(d->frame)) {
     // A bar that appears or goes changes the client area; the frame keeps
-    // its outer size, as the original does.
+    // its outer size, as on Windows.
     sb->setVisible(want);
     d->frame->layoutChildren();
   }

@@ -155,8 +155,6 @@ BOOL ShowCaret(HWND hwnd) {
   return TRUE;
 }
 
-UINT GetCaretBlinkTime() { return backend::caretBlinkTime(); }
-
 BOOL plat::testing::GetCaretRect(RECT* rc) {
   if (!caret.owner || !rc) return FALSE;
   *rc = caret.rect();

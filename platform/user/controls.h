@@ -92,7 +92,7 @@ void dialogEscape(Window* dialog);
 // value; -1 when it could not be created.
 int runModalDialog(const DialogResource* tmpl, HWND owner, DLGPROC proc, LPARAM initParam);
 
-// Ordering and searching of list-box and combo-box strings, as the original
+// Ordering and searching of list-box and combo-box strings, as Windows
 // compares them: without regard to case, byte by byte in the 8-bit set.
 int compareNoCase(const std::string& a, const std::string& b);
 // Where a sorted list inserts `s`: after every entry that does not compare

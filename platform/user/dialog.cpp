@@ -389,8 +389,8 @@ BOOL EndDialog(HWND h, int result) {
 }
 
 // Keys reach the controls natively, so there is nothing to translate: the
-// dialog's own messages (and its controls') are dispatched here, as the
-// original does, and everything else is left to the caller.
+// dialog's own messages (and its controls') are dispatched here, as on
+// Windows, and everything else is left to the caller.
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   Window* d = fromHandle(dialog);
   Window* t = msg ? fromHandle(msg->hwnd) : nullptr;

@@ -173,16 +173,6 @@ BOOL EnableMenuItem(HMENU h, UINT id, UINT enable) {
   return prev;
 }
 
-BOOL CheckMenuItem(HMENU h, UINT id, UINT check) {
-  Menu* owner = nullptr;
-  MenuItem* it = find(menuOf(h), id, check, &owner);
-  if (!it) return -1;
-  BOOL prev = static_cast<BOOL>(it->flags & MF_CHECKED);
-  it->flags = (it->flags & ~MF_CHECKED) | (check & MF_CHECKED);
-  changed(owner);
-  return prev;
-}
-
 UINT GetMenuState(HMENU h, UINT id, UINT flags) {
   MenuItem* it = find(menuOf(h), id, flags);
   if (!it) return static_cast<UINT>(-1);

@@ -52,7 +52,7 @@ void showTopLevel(Window* w, int cmd) {
     SendMessage(w->handle, WM_SHOWWINDOW, w->visible, 0);
   }
   backend::applyShowState(w, cmd);
-  // The first showing reports the size, as the original does, so that the
+  // The first showing reports the size, as Windows does, so that the
   // program lays out its children from its size handling.
   if (w->visible && !shownOnce(w)) {
     w->ptrWords[-1000] = w;
@@ -67,7 +67,7 @@ void showTopLevel(Window* w, int cmd) {
 }
 
 void clientSizeChanged(Window* w, int sizeType) {
-  // A minimised window is painted too (it draws its icon), as on the original.
+  // A minimised window is painted too (it draws its icon), as on Windows.
   if (sizeType != SIZE_MINIMIZED && !w->cls->predefined) surfaceResized(w);
   InvalidateRect(w->handle, nullptr, TRUE);
   LPARAM size = sizeType == SIZE_MINIMIZED

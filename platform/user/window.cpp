@@ -119,24 +119,6 @@ BOOL RegisterClass(const WNDCLASS* wc) {
   return TRUE;
 }
 
-BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
-  auto& cs = classes();
-  for (auto it = cs.begin(); it != cs.end(); ++it)
-    if (strcasecmp((*it)->name.c_str(), className) == 0 && !(*it)->predefined) {
-      cs.erase(it);
-      return TRUE;
-    }
-  return FALSE;
-}
-
-BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
-  WindowClass* c = className ? findClass(className) : nullptr;
-  if (!c || !wc) return FALSE;
-  *wc = WNDCLASS{c->style, c->proc, 0, c->cbWndExtra, c->inst, nullptr, nullptr, c->background,
-                 nullptr, nullptr};
-  return TRUE;
-}
-
 namespace {
 
 // Default size of a top-level window's client area: room for an 80 × 24
@@ -242,7 +224,8 @@ void releaseTree(Window* w) {
 BOOL DestroyWindow(HWND hwnd) {
   Window* w = fromHandle(hwnd);
   if (!w || w->destroying) return FALSE;
-  // Owned top-level windows (dialogs) go first, as on the original.
+  // Owned top-level windows (dialogs) go first, as on Windows: they are gone
+  // before their owner gets WM_DESTROY.
   for (Window* t : topLevelWindows())
     if (t->owner == w && !t->destroying) DestroyWindow(t->handle);
   if (w->visible && !w->isChild()) {
@@ -432,21 +415,6 @@ BOOL AdjustWindowRect(RECT* rc, DWORD style, BOOL menu) {
   return TRUE;
 }
 
-WORD GetWindowWord(HWND hwnd, int index) {
-  Window* w = fromHandle(hwnd);
-  if (!w || index < 0 || index + 2 > static_cast<int>(w->extra.size())) return 0;
-  WORD v;
-  std::memcpy(&v, &w->extra[index], 2);
-  return v;
-}
-WORD SetWindowWord(HWND hwnd, int index, WORD value) {
-  Window* w = fromHandle(hwnd);
-  if (!w || index < 0 || index + 2 > static_cast<int>(w->extra.size())) return 0;
-  WORD old;
-  std::memcpy(&old, &w->extra[index], 2);
-  std::memcpy(&w->extra[index], &value, 2);
-  return old;
-}
 LONG GetWindowLong(HWND hwnd, int index) {
   Window* w = fromHandle(hwnd);
   if (!w) return 0;
@@ -455,20 +423,6 @@ LONG GetWindowLong(HWND hwnd, int index) {
   LONG v;
   std::memcpy(&v, &w->extra[index], 4);
   return v;
-}
-LONG SetWindowLong(HWND hwnd, int index, LONG value) {
-  Window* w = fromHandle(hwnd);
-  if (!w) return 0;
-  if (index == GWL_STYLE) {
-    LONG old = static_cast<LONG>(w->style);
-    w->style = static_cast<DWORD>(value) & ~WS_VISIBLE;
-    return old;
-  }
-  if (index < 0 || index + 4 > static_cast<int>(w->extra.size())) return 0;
-  LONG old;
-  std::memcpy(&old, &w->extra[index], 4);
-  std::memcpy(&w->extra[index], &value, 4);
-  return old;
 }
 void* GetWindowPtr(HWND hwnd, int index) {
   Window* w = fromHandle(hwnd);

@@ -39,7 +39,7 @@ TEST_F(SetupTest, ModemShowsTheLiveValues) {
        "COM2=$2\n",
        {105, IDC_MODEM_PARITY + 5, IDC_MODEM_PARITYCHECK, IDC_MODEM_STOP2, IDC_MODEM_XOFF + 2, IDC_MODEM_COM2,
         IDC_MODEM_INITCOM2, IDC_MODEM_LOCALECHO}},
-      // A rate beyond the original nine; a first port without a button.
+      // One of the three fastest rates; a first port without a button.
       {"Baudrate=115200\nPort1=COM3\n", "COM3=$1\n",
        {IDC_MODEM_BAUD115200, IDC_MODEM_PARITY, IDC_MODEM_STOP1, IDC_MODEM_XONXOFF, IDC_MODEM_XOFF}},
   };

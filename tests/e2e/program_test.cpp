@@ -82,7 +82,7 @@ TEST_F(ProgramTest, BothPortsFailingEndTheProgramWhenThePortDialogIsCancelled) {
 }
 
 // A connection that cannot be made says why in the question, not only
-// the design's text: a port number out of range, a port that is no number.
+// the usual text: a port number out of range, a port that is no number.
 TEST_F(ProgramTest, FailedConnectionsSayWhyInTheQuestion) {
   InChild([&] {
     WriteProfile("COM1=tcp:127.0.0.1:99999\nCOM2=tcp:127.0.0.1:abc\n");

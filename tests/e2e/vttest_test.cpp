@@ -6,8 +6,8 @@
 // and the VT100's items of "Test of terminal reports" (whose screens say
 // whether each answer was right); at every screen vttest
 // waits for, the program's 24 rows and cursor are compared with the
-// reference's. The differences the terminal's design explains are listed in
-// kExpectedDifferences.
+// reference's. The differences that this terminal makes on purpose are
+// listed, each with its reason, in kExpectedDifferences.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>

@@ -61,7 +61,7 @@ TEST_F(ProgramTest, TheWindowOpensShowingTheWholeScreenOrAsMuchAsFits) {
     const char* profile;
     bool wholeWidth, wholeHeight;
   } cases[] = {
-      {"", true, true},                                        // 80 x 24, the design's font
+      {"", true, true},                                        // 80 x 24, the default font
       {"Rows=50\nNFontHeight=16\n", true, false},             // taller than the desktop
       {"Columns=132\n", false, true},                          // 132 x 8 pixels: wider than the desktop
       {"NFontWidth=14\nNFontHeight=24\nRows=20\n", false, true},  // a large font

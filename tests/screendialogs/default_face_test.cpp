@@ -84,7 +84,7 @@ TEST_F(ScreenFont, TheDesktopsMonospaceUnlessTheProfileNamesAFaceOfItsOwn) {
       WriteProfile("COM1=" + host.slavePath() + "\n", c.profile);
       RunTarvek([&] {
         EXPECT_EQ(Face(), c.face);
-        // The design's cell sizes, the 80-column one in use.
+        // The default cell sizes, the 80-column one in use.
         EXPECT_EQ(Size(STMODE_FONT80), "8x13");
         EXPECT_EQ(Size(STMODE_FONT132), "5x10");
         EXPECT_EQ(shell.screen.cxChar, 8);

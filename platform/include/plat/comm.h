@@ -60,7 +60,7 @@
 #define ONE5STOPBITS 1
 #define TWOSTOPBITS 2
 
-// The device control block. Field names are the original ones; BaudRate is
+// The device control block. Field names are those of Windows; BaudRate is
 // 32 bits here so that 38400, 57600 and 115200 are plain numbers.
 struct DCB {
   BYTE Id;
@@ -175,22 +175,22 @@ int TransmitCommChar(int cid, char ch);       // 0, or negative
 int SetCommBreak(int cid);                    // 0, or negative
 int ClearCommBreak(int cid);                  // 0, or negative
 
-// Beyond the original interface: the terminal type pty: hosts started from
+// An addition to the Windows interface: the terminal type pty: hosts started from
 // now on are told in TERM ("vt100" until set; a type the terminfo database
 // lacks is told as "vt100").
 void SetCommTerminalType(LPCSTR term);
 
-// Beyond the original interface: the window size that a pty: host sees
+// An addition to the Windows interface: the window size that a pty: host sees
 // (rows, columns; 24 x 80 until set). It applies at once to an open port and
 // to later opens of the same port; other kinds of target ignore it.
 void SetCommWindowSize(int cid, int rows, int cols);
-// Beyond the original interface: the character that a pty: host's terminal
+// An addition to the Windows interface: the character that a pty: host's terminal
 // takes as erase (its VERASE; DEL until set), which should be what the
 // Backspace key sends. It applies at once to an open port and to later
 // opens of the same port; other kinds of target ignore it.
 void SetCommEraseChar(int cid, char erase);
 
-// ---- Beyond the original interface: choosing, losing and finding ports ----
+// ---- Additions to the Windows interface: choosing, losing and finding ports ----
 
 // The target that `portName` opens for the rest of this run, in place of its
 // [ports] value (nothing is written to the profile); null or "" restores

@@ -50,7 +50,7 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush);
 
 // ---- Fonts ---------------------------------------------------------------------------
 #define LF_FACESIZE 32
-// The logical-font description: 50 bytes, as the original.
+// The logical-font description: 50 bytes, laid out as on Windows.
 #pragma pack(push, 1)
 struct LOGFONT {
   INT16 lfHeight;

@@ -54,7 +54,7 @@ typedef int HFILE;
 #define HFILE_ERROR (-1)
 
 // OpenFile's record. szPathName receives the full (absolute) path of the file.
-// Unlike the 16-bit original it holds any Linux path: a path that would not
+// Unlike 16-bit Windows' record it holds any Linux path: a path that would not
 // fit is refused (HFILE_ERROR), never cut.
 #define OFS_MAXPATHNAME 4096
 struct OFSTRUCT {

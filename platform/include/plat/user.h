@@ -186,10 +186,8 @@ struct CREATESTRUCT {
 };
 
 BOOL RegisterClass(const WNDCLASS* wc);
-BOOL UnregisterClass(LPCSTR className, HINSTANCE inst);
-BOOL GetClassInfo(HINSTANCE inst, LPCSTR className, WNDCLASS* wc);
 
-// Window handles are 16-bit numbers, as on the original interface, so that
+// Window handles are 16-bit numbers, as on 16-bit Windows, so that
 // a handle fits a message's word (WM_COMMAND, WM_CHANGECBCHAIN, WM_VSCROLL).
 #define HWND_FROM_WORD(w) ((HWND)(uintptr_t)(WORD)(w))
 #define WORD_FROM_HWND(h) ((WORD)(uintptr_t)(h))
@@ -218,13 +216,10 @@ void GetClientRect(HWND hwnd, RECT* rc);
 void GetWindowRect(HWND hwnd, RECT* rc);  // screen coordinates
 void ClientToScreen(HWND hwnd, POINT* pt);
 void ScreenToClient(HWND hwnd, POINT* pt);
-WORD GetWindowWord(HWND hwnd, int index);
-WORD SetWindowWord(HWND hwnd, int index, WORD value);
 LONG GetWindowLong(HWND hwnd, int index);
-LONG SetWindowLong(HWND hwnd, int index, LONG value);
 // A pointer-sized window word at `index` (the 16-bit interface kept a near
 // pointer in a window word; pointers are wider here). Independent of the
-// 16-bit words and of cbWndExtra.
+// extra bytes (cbWndExtra) that GetWindowLong reads.
 void* GetWindowPtr(HWND hwnd, int index);
 void* SetWindowPtr(HWND hwnd, int index, void* value);
 #define GWL_STYLE (-16)
@@ -252,7 +247,6 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);  // FALSE 
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---- Painting (the pixels themselves are GDI's, see gdi.h) ----------------------
 struct PAINTSTRUCT {
@@ -292,7 +286,6 @@ BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(POINT* pt);
 BOOL HideCaret(HWND hwnd);
 BOOL ShowCaret(HWND hwnd);
-UINT GetCaretBlinkTime();
 
 // ---- Keyboard -----------------------------------------------------------------
 #define VK_BACK 0x08
@@ -344,7 +337,7 @@ INT16 GetKeyState(int virtKey);
 // WM_LBUTTONDOWN, which GetTickCount and GetDoubleClickTime tell apart.
 // Nothing is reported to a window that is disabled (a modal dialog is open).
 //
-// WM_MOUSEWHEEL (beyond the original interface) is posted to the focus
+// WM_MOUSEWHEEL (an addition to the 16-bit interface) is posted to the focus
 // window: the high word of wParam is the distance turned, signed, in
 // WHEEL_DELTA units per notch, positive away from the user; its low word the
 // MK_ flags; lParam the pointer in screen coordinates.
@@ -389,7 +382,6 @@ void DrawMenuBar(HWND hwnd);
 BOOL AppendMenu(HMENU menu, UINT flags, uintptr_t idNewItem, LPCSTR text);
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, uintptr_t idNewItem, LPCSTR text);
 BOOL EnableMenuItem(HMENU menu, UINT idEnableItem, UINT enable);  // previous state, or -1
-BOOL CheckMenuItem(HMENU menu, UINT idCheckItem, UINT check);
 UINT GetMenuState(HMENU menu, UINT id, UINT flags);  // MF_ flags, or (UINT)-1
 HMENU GetSubMenu(HMENU menu, int pos);
 int GetMenuItemCount(HMENU menu);
@@ -481,7 +473,7 @@ void MessageBeep(UINT type);
 // and to the desktop's LF as the text crosses). A program that holds the
 // clipboard and does not answer is waited for about a second, not longer.
 #define CF_TEXT 1
-// The desktop's primary selection (beyond the original interface): the text
+// The desktop's primary selection (an addition to the Windows interface): the text
 // last selected in any program, which a middle click pastes. It is a board
 // of its own beside CF_TEXT, in the same encoding, reached through the same
 // calls: SetClipboardData(CF_PRIMARY, ...) between OpenClipboard and
@@ -496,7 +488,7 @@ BOOL EmptyClipboard();
 HANDLE SetClipboardData(UINT format, HANDLE mem);  // the clipboard owns `mem` afterwards
 HANDLE GetClipboardData(UINT format);              // owned by the clipboard: do not free
 BOOL IsClipboardFormatAvailable(UINT format);
-// Beyond the original interface: TRUE when the last GetClipboardData or
+// An addition to the Windows interface: TRUE when the last GetClipboardData or
 // IsClipboardFormatAvailable found no text because the program that holds
 // the clipboard did not answer in time.
 BOOL ClipboardOwnerSilent();
