@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_fixture.h"
+#include "support/program_fixture.h"
 #include "plat/types.h"
 
 namespace setuptest {

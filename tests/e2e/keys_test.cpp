@@ -8,7 +8,7 @@
 #include "dialogs/dialogs.h"
 #include "emulation/emulator.h"
 #include "plat/testing.h"
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 #include "shell/state.h"
 
 namespace e2e {

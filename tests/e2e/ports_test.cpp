@@ -20,7 +20,7 @@
 #include "dialogs/dialogs.h"
 #include "plat/testing.h"
 #include "platform/qt/native.h"
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 #include "screen/screen.h"
 #include "shell/cmdline.h"
 #include "shell/commands.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "plat/testing.h"
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 #include "shell/shell.h"
 
 namespace e2e {

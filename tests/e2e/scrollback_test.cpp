@@ -12,7 +12,7 @@
 
 #include "plat/testing.h"
 #include "platform/qt/native.h"
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 #include "screen/screen.h"
 #include "shell/state.h"
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "plat/testing.h"
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 #include "screen/screen.h"
 #include "shell/state.h"
 #include "vt100_reference.h"

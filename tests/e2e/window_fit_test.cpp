@@ -11,7 +11,7 @@
 
 #include "dialogs/dialogs.h"
 #include "platform/qt/native.h"
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 #include "shell/shared.h"
 #include "shell/state.h"
 

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "plat/testing.h"
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 #include "shell/state.h"
 
 namespace e2e {

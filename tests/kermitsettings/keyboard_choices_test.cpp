@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_fixture.h"
+#include "support/program_fixture.h"
 #include "kermit/krm.h"
 #include "plat/testing.h"
 #include "shell/state.h"

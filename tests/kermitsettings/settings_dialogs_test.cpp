@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_fixture.h"
+#include "support/program_fixture.h"
 #include "kermit/krm.h"
 #include "plat/kernel.h"
 #include "plat/testing.h"

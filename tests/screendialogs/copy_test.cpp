@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "plat/testing_kernel.h"
 #include "screen/dialogs.h"
 #include "shell/state.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "e2e/program_fixture.h"
+#include "support/program_fixture.h"
 #include "screen/screen.h"
 #include "shell/state.h"
 

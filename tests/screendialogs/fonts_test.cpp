@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "plat/kernel.h"
 #include "screen/dialogs.h"
 #include "screen/screen.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "plat/kernel.h"
 #include "plat/testing.h"
 #include "shell/commands.h"

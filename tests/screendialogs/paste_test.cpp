@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "plat/comm.h"
 #include "plat/testing_kernel.h"
 #include "shell/commands.h"

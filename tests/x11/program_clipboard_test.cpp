@@ -14,7 +14,7 @@
 #include "platform/qt/native.h"
 #include "screen/dialogs.h"
 #include "screen/screen.h"
-#include "screendialogs/dialog_driver.h"
+#include "support/dialog_driver.h"
 #include "shell/commands.h"
 #include "shell/state.h"
 

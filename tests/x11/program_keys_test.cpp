@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_fixture.h"
+#include "support/program_fixture.h"
 #include "plat/testing.h"
 #include "shell/state.h"
 

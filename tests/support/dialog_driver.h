@@ -1,5 +1,5 @@
 // What the tests of the screen's dialogs, the paste and the log share: the
-// whole program (tests/e2e/program_fixture.h) with a dialog of the menu run
+// whole program (support/program_fixture.h) with a dialog of the menu run
 // and driven from inside its modal loop with real input, the clipboard, and
 // the highlight of the screen rows.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_fixture.h"
+#include "support/program_fixture.h"
 #include "plat/types.h"
 
 class QWidget;

@@ -1,3 +1,0 @@
-// The forked whole-program fixture of the end-to-end tests (its Pty is
-// used here), built into this test program as well.
-#include "e2e/program_fixture.cpp"
