@@ -1,34 +1,85 @@
-// The state table: what every row holds and the cells where a state
-// expects its packet.
+// The state table, checked by what the engine needs of it rather than cell
+// by cell: every state acts on the engine's own events, alike; on exactly
+// the packets that the state waits for, each with an action of its own;
+// and on nothing else, which is the unrecognised-packet action.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "kermit/krm.h"
 
 namespace krmtest {
 namespace {
 
-TEST(StateTable, SpotCells) {
-  struct {
-    int state, input, action;
-  } cells[] = {
-      {1, 'S', 9},  {2, 'F', 10}, {2, 'B', 13}, {3, 'D', 11}, {3, 'Z', 12}, {4, 'Y', 4},
-      {5, 'Y', 5},  {6, 'Y', 6},  {7, 'Y', 7},  {8, 'Y', 8},  {0, 'Y', 16}, {1, 'Y', 16},
-      {1, 'F', 16}, {2, 'D', 16}, {3, 'S', 16}, {3, 'F', 16}, {4, 'S', 16}, {8, 'N', 16},
-      {5, 'y', 16}, {0, 0, -1},   {7, 0, -1},   {8, 0, 0},    {3, 127, 16}, {6, 128, 16},
-      {6, 255, 16},
-  };
-  for (auto& c : cells) EXPECT_EQ(KrmAction(c.state, c.input), c.action) << c.state << " " << c.input;
+constexpr int kStates = 9;
+constexpr int kInputs = 128;
+constexpr int kUnrecognized = 16;
+constexpr int kLastAction = 16;
+
+// The engine's own events, which share the table's columns with the packet
+// types: no packet yet, an error (a packet or the engine's own), start
+// sending, start receiving, send the Send-Init.
+const std::string kEvents = "$Esvw";
+
+// The packets each state waits for. 0: idle. Receiving: 1 the Send-Init,
+// 2 a file header or the end of transmission, 3 data or the end of the
+// file. Sending, 4 to 8: the acknowledgement of the packet outstanding (a
+// NAK of the next packet reaches the table as one; any other NAK has the
+// engine resend, and the table sees no packet).
+const std::string kWaitsFor[kStates] = {"", "S", "FB", "DZ", "Y", "Y", "Y", "Y", "Y"};
+
+bool IsAction(int a) { return a >= 1 && a <= kLastAction; }
+
+TEST(StateTable, EveryStateActsOnTheEnginesEventsAlike) {
+  std::set<int> actions;
+  for (char e : kEvents) {
+    int a = KrmAction(0, e);
+    EXPECT_TRUE(IsAction(a) && a != kUnrecognized) << "event " << e;
+    for (int state = 1; state < kStates; ++state) EXPECT_EQ(KrmAction(state, e), a) << state << " " << e;
+    actions.insert(a);
+  }
+  EXPECT_EQ(actions.size(), kEvents.size()) << "two events share an action";
 }
 
-TEST(StateTable, EveryRowStartsAndEndsAndWaits) {
-  for (int state = 0; state < 9; ++state) {
-    EXPECT_EQ(KrmAction(state, '$'), 14);
-    EXPECT_EQ(KrmAction(state, 'E'), 15);
-    EXPECT_EQ(KrmAction(state, 's'), 1);
-    EXPECT_EQ(KrmAction(state, 'v'), 3);
-    EXPECT_EQ(KrmAction(state, 'w'), 2);
-    EXPECT_EQ(kKrmStateTable[state * 128 + '$'], 14);
+TEST(StateTable, EveryStateActsOnExactlyThePacketsItWaitsFor) {
+  std::map<int, std::pair<int, int>> cellOf;  // action -> the cell that has it
+  for (char e : kEvents) cellOf[KrmAction(0, e)] = {-1, e};
+  for (int state = 0; state < kStates; ++state) {
+    for (int input = 1; input < kInputs; ++input) {
+      int a = KrmAction(state, input);
+      EXPECT_EQ(a, kKrmStateTable[state * kInputs + input]) << "the table and KrmAction differ";
+      if (kEvents.find(static_cast<char>(input)) != std::string::npos) continue;
+      bool waited = kWaitsFor[state].find(static_cast<char>(input)) != std::string::npos;
+      if (!waited) {
+        EXPECT_EQ(a, kUnrecognized) << "state " << state << " acts on " << input;
+        continue;
+      }
+      ASSERT_TRUE(IsAction(a) && a != kUnrecognized) << "state " << state << " ignores " << char(input);
+      auto [it, fresh] = cellOf.emplace(a, std::pair{state, input});
+      EXPECT_TRUE(fresh) << "action " << a << " of state " << state << " on " << char(input)
+                         << " also serves state " << it->second.first << " on " << char(it->second.second);
+    }
   }
+  // Every action but the unrecognised one is reached from some cell.
+  for (int a = 1; a < kUnrecognized; ++a) EXPECT_TRUE(cellOf.count(a)) << "action " << a << " is never taken";
+}
+
+TEST(StateTable, NoEventAndInputsOutsideTheTable) {
+  for (int state = 0; state < kStates; ++state) {
+    // Input 0 is no event: the engine asks again.
+    EXPECT_FALSE(IsAction(KrmAction(state, 0))) << state;
+    // A type byte of 128 or more, or a negative one, is a type the table
+    // does not know.
+    for (int input : {-1, 128, 200, 255, 1000})
+      EXPECT_EQ(KrmAction(state, input), kUnrecognized) << state << " " << input;
+  }
+  // A state outside the table takes no action on anything.
+  for (int state : {-1, kStates, 100})
+    for (int input : {0, int{'S'}, int{'Y'}, int{'$'}, 200})
+      EXPECT_FALSE(IsAction(KrmAction(state, input))) << state << " " << input;
 }
 
 }  // namespace
