@@ -27,7 +27,7 @@ int EncodeBody(BYTE e, BYTE* out) {
     return n;
   }
   // Without eighth-bit prefixing a control byte keeps its high bit.
-  if (IsControl(f)) {
+  if (IsControl(f) && !KrmBareControl(e)) {
     out[n++] = L.sQuote;
     out[n++] = static_cast<BYTE>(KrmCtl(e));
   } else {

@@ -246,6 +246,7 @@ bool Sending() { return krm.state >= 4; }
 // damaged answer or on a NAK brings no second answer: the receiver has
 // seen, or not seen, the packet, and says so once.
 BYTE Acknowledged(BYTE c) {
+  if (krm.state == 6 && krm.retries == 0) KrmPacketFine();
   krm.exchangeMs = KrmSinceLastWrite();
   krm.echoes = krm.blindResends;
   krm.blindResends = 0;
@@ -277,6 +278,7 @@ BYTE KrmNextEvent() {
     krm.pending = 0;
     return e;
   }
+  if (KrmWindowed() && krm.state >= 2) return KrmWindowNextEvent();
   for (;;) {
     BYTE c = KrmReadPacket();
     // The internal events share the table's columns with packet types: a
@@ -320,6 +322,7 @@ BYTE KrmNextEvent() {
     if (c == 'N' && krmRx.seq == (krm.seq + 1) % 64 && krm.state != 4) return Acknowledged('Y');
     ++krm.retries;
     ++krm.totalRetries;
+    if (krm.state == 6) KrmPacketTrouble();
     if (Sending() && c != 'N' && c != 'Q') ++krm.blindResends;
     KrmResend();
     return '$';
@@ -328,6 +331,7 @@ BYTE KrmNextEvent() {
 
 void KrmEngine() {
   if (krmShell.rxCursor) krmShell.passCount = krmShell.rxCursor->count;
+  KrmPushOutput();
   for (;;) {
     int a = KrmAction(krm.state, KrmNextEvent());
     if (a < 1 || a > 16) continue;

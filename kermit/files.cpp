@@ -119,11 +119,13 @@ int KrmOpenSend() {
 }
 
 int KrmSendData() {
-  BYTE field[KRM_MAXDATA + 1];
+  static BYTE field[KRM_LONG_MAX + 1];
   BYTE chunk[kReadSize];
-  int room = KrmDataCapacity(), filled = 0, got = 0;
+  int room = KrmSendCapacity(), filled = 0, got = 0;
   INT16 leftOver = 0;
-  while (leftOver == 0 && filled < room) {
+  // A classic packet goes once a read would be cut short past its half; a
+  // long one is filled to the brim.
+  while (leftOver == 0 && (KrmFillWhole() ? room > 0 : filled < room)) {
     got = ReadSome(chunk);
     if (got <= 0) break;
     leftOver = static_cast<INT16>(got);

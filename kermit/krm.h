@@ -20,6 +20,10 @@
 //   canceldlg.cpp  the cancel dialog
 //   senddlg.cpp    the send-file dialog
 //   settingsdlg.cpp the protocol-settings and packet-parameters dialogs
+//   extensions.cpp long packets and sliding windows: their Send-Init fields,
+//                  the long header, the packet length in use
+//   lineout.cpp    packets on their way to the port, as fast as it takes them
+//   window.cpp     the send and receive windows and their event source
 #pragma once
 
 #include <array>
@@ -80,7 +84,9 @@ constexpr int KrmInRange(int v, int lo, int hi, int fallback) { return v >= lo &
 
 #define KRM_MAXDATA 91        // longest data field of a packet
 #define KRM_DECODED 94        // most bytes one decode call writes
-#define KRM_PACKET_BYTES 100  // MARK .. EOL of the longest packet, and a NUL
+#define KRM_LONG_MAX 9024     // longest extended length (data and check) of a long packet
+// MARK .. EOL of the longest packet (a long one), and a NUL.
+#define KRM_PACKET_BYTES (KRM_LONG_MAX + 8)
 
 // ---- Settings (section [Kermit]) ---------------------------------------------------
 struct KRMSETTINGS {
@@ -95,6 +101,10 @@ struct KRMSETTINGS {
   BYTE sPadChar, rPadChar;
   BYTE sEol, rEol;
   BYTE sQuote, rQuote;
+  // Beyond the classic packet: offered when on, with this length and window.
+  INT16 longPackets;  // 0: classic packets only
+  INT16 longPktlen;   // 95..9024
+  INT16 windowSize;   // 1..31
 };
 extern KRMSETTINGS krmSettings;
 
@@ -132,8 +142,11 @@ struct KRMPACKET {
   BYTE type;        // the TYPE byte, or 'Q' (bad check), 'T' (timeout), 'E' (own error)
   INT16 seq;        // unchar(SEQ), not reduced modulo 64
   INT16 length;     // data bytes; negative when LEN is too small for the check
-  BYTE data[KRM_MAXDATA + 1];  // still encoded, NUL after
-  BYTE header[4];   // LEN, SEQ, TYPE and a NUL: what the check covers first
+  BYTE data[KRM_LONG_MAX + 1];  // still encoded, NUL after
+  // LEN, SEQ, TYPE (and LENX1, LENX2, HCHECK of a long packet) and a NUL:
+  // what the check covers first.
+  BYTE header[7];
+  INT16 headerLen;  // 3, or 6 for a long packet
   BYTE check[3];
   INT16 chkLen;     // this packet's check length: 1 for a Send-Init, else the one in use
   INT16 state;      // 0 idle, 1 hunting, 2 LEN .. 6 CHECK, 7 complete
@@ -335,6 +348,12 @@ void KrmWriteSettings(const UINT* keyIds, int count);
 #define IDC_KRM_REOL 511
 #define IDC_KRM_SQUOTE 512
 #define IDC_KRM_RQUOTE 513
+#define IDC_KRM_LONGPACKETS 514  // "Long packets and windows"
+
+// Keys of section [Kermit] beyond the design's 22.
+#define KRMK_LONGPACKETS 10150
+#define KRMK_LONGPKTLEN 10151
+#define KRMK_WINDOWSIZE 10152
 
 // ---- Status box, menu, icon (status.cpp) ----------------------------------------------------
 // Creates the transfer-status box over the hidden terminal windows, and
@@ -382,3 +401,72 @@ BOOL KRMXFERDLGBOX(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL KRMCANCELBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 // Shows one descendant of the main window with the show command `lParam`.
 BOOL KRMHIDECHILDREN(HWND hwndChild, LPARAM lParam);
+
+// ---- Long packets and sliding windows (extensions.cpp, lineout.cpp, window.cpp) ----------
+// Beyond the classic packet, when both sides offer them in their Send-Init
+// (the capability bits, the window size, the extended length): packets of
+// up to 9,024 bytes with a length field of their own and a check of their
+// header, and a window of up to 31 packets on their way at once.
+struct KRMEXT {
+  BOOL offered;    // this transfer offers them (the setting at its start)
+  BOOL peerSeen;   // the peer's Send-Init was taken
+  BOOL peerCapas;  // it had the capability field
+  BOOL longOn;     // both sides take long packets
+  INT16 longMax;   // the longest extended length the peer takes (and we send)
+  INT16 longLen;   // the extended length of the data packets built now
+  INT16 window;    // negotiated, 1..31
+  INT16 effWindow; // in use now: smaller after errors, back with clean packets
+  INT16 cleanRun;  // packets answered without trouble since the last one
+};
+extern KRMEXT krmExt;
+
+// At transfer start, from the settings.
+void KrmResetExtensions();
+// This side's fields after the ninth of its Send-Init (none when it offers
+// nothing, or answers a peer that offered nothing); their count.
+int KrmMakeInitExtensions(BYTE* out);
+// The peer's fields from the tenth on (`length` may be 0 or less).
+void KrmTakeInitExtensions(const BYTE* data, int length);
+// A window of more than one packet is in use.
+inline BOOL KrmWindowed() { return krmExt.window > 1; }
+// The data capacity of the next data packet this side builds.
+int KrmSendCapacity();
+// Whether data packets are filled to the brim (long packets), or, as the
+// classic ones, to where a read would be cut short past half of it.
+inline BOOL KrmFillWhole() { return krmExt.longOn; }
+// The control byte `e` may go without a prefix: windowed peers take bare
+// control characters but for those that a line or a peer could alter.
+BOOL KrmBareControl(BYTE e);
+// Writes LEN .. header of a packet with `length` data bytes at `p` (the
+// byte after the mark); the header's length (3, or 6 for a long packet).
+int KrmPacketHeader(BYTE* p, BYTE type, int seq, int length);
+// The longest data field a received packet may have.
+int KrmReceiveCapacity();
+// A data packet had to go again / went through at once: the packet length
+// and the window in use fall back, and grow back.
+void KrmPacketTrouble();
+void KrmPacketFine();
+// The negotiated length and window, for the status box ("" when classic).
+std::string KrmLinkSummary();
+
+// Packets on their way to the port (lineout.cpp): what the port does not
+// take at once waits here and follows at the next pass, in order.
+int KrmQueueWrite(const BYTE* bytes, int count);
+void KrmPushOutput();
+void KrmDropOutput();
+// Bytes of ours still wait here.
+BOOL KrmOutputPending();
+// Milliseconds the line needs for `bytes` at its speed.
+int KrmLineMs(long bytes);
+// How much longer than the timeout to wait for a packet: the line's time
+// for what is on its way to the peer and for the packet that answers it.
+int KrmWaitAllowanceMs();
+
+// The event source of a windowed transfer (window.cpp).
+BYTE KrmWindowNextEvent();
+void KrmResetWindows();
+// The packet just built (the last packet sent) is kept for the window: a
+// data packet in its slot, an answer for a repeated packet.
+void KrmWindowNoteSent(BYTE type, int seq);
+// Writes a packet built earlier again, with padding (packet.cpp).
+void KrmWriteAgain(const BYTE* bytes, int n);

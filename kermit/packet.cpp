@@ -16,7 +16,7 @@ KRMSHELL krmShell;
 
 namespace {
 
-enum ReaderState { kIdle, kHunt, kLen, kSeq, kType, kData, kCheck, kComplete };
+enum ReaderState { kIdle, kHunt, kLen, kSeq, kType, kData, kCheck, kComplete, kLenX1, kLenX2, kHcheck };
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,7 +55,7 @@ void StartPacketTimer() {
   resumeTimer = false;
   if (!krmSettings.timer) return;
   auto now = Clock::now();
-  long long ms = static_cast<long long>(krmLink.timeout) * 1000;
+  long long ms = static_cast<long long>(krmLink.timeout) * 1000 + KrmWaitAllowanceMs();
   if (resume) {
     ms = std::chrono::ceil<std::chrono::milliseconds>(timerDue - now).count();
     if (ms < 1) ms = 1;
@@ -74,11 +74,12 @@ BYTE PeekInput() {
 void Consume() { --krmShell.rxCursor->count; }
 
 void Verify() {
-  BYTE covered[3 + KRM_MAXDATA];
+  static BYTE covered[6 + KRM_LONG_MAX];
   int data = krmRx.length > 0 ? krmRx.length : 0;
-  std::memcpy(covered, krmRx.header, 3);
-  std::memcpy(covered + 3, krmRx.data, data);
-  if (!KrmCheckMatches(krmRx.chkLen, covered, 3 + data, krmRx.check)) krmRx.type = 'Q';
+  int h = krmRx.headerLen;
+  std::memcpy(covered, krmRx.header, h);
+  std::memcpy(covered + h, krmRx.data, data);
+  if (!KrmCheckMatches(krmRx.chkLen, covered, h + data, krmRx.check)) krmRx.type = 'Q';
 }
 
 // A packet cut short on the line: its end-of-line came before its check was
@@ -101,6 +102,7 @@ void StartPacket() {
   krmRx.eolOwed = FALSE;
   krmRx.dataCount = krmRx.checkCount = 0;
   krmRx.data[0] = 0;
+  krmRx.headerLen = 3;
   krmRx.state = kLen;
 }
 
@@ -108,7 +110,7 @@ void StartPacket() {
 bool TakeByte(BYTE b) {
   KRMPACKET& p = krmRx;
   bool checkDone = p.state == kCheck && p.checkCount == p.chkLen;
-  if (p.state >= kLen && p.state <= kCheck && !checkDone) {
+  if (((p.state >= kLen && p.state <= kCheck) || p.state >= kLenX1) && !checkDone) {
     if (b == krmLink.rEol) {
       CutShort();
       return true;
@@ -140,6 +142,11 @@ bool TakeByte(BYTE b) {
       // A Send-Init always carries the one-character check: it may be
       // repeated after this side has switched to the negotiated check.
       p.chkLen = b == 'S' ? 1 : krmLink.chkLen;
+      // A LEN of tochar(0) announces a long packet, once both sides take them.
+      if (krmExt.longOn && p.header[0] == KrmToChar(0)) {
+        p.state = kLenX1;
+        break;
+      }
       int len = p.header[0] - p.chkLen - 34;
       p.length = static_cast<INT16>(len > KRM_MAXDATA ? KRM_MAXDATA : len);
       p.state = p.length != 0 ? kData : kCheck;
@@ -171,6 +178,24 @@ bool TakeByte(BYTE b) {
       // A second end-of-line is taken too; anything else waits for the next packet.
       if (b != krmLink.rEol) return false;
       break;
+    case kLenX1:
+    case kLenX2:
+      p.header[p.headerLen++] = b;
+      p.state = p.state == kLenX1 ? kLenX2 : kHcheck;
+      break;
+    case kHcheck: {
+      // The header's own check: a damaged length is never believed.
+      p.header[p.headerLen++] = b;
+      p.header[p.headerLen] = 0;
+      int len = KrmUnChar(p.header[3]) * 95 + KrmUnChar(p.header[4]) - p.chkLen;
+      if (!KrmCheckMatches(1, p.header, 5, &b) || len < 0 || len > KrmReceiveCapacity()) {
+        CutShort();
+        break;
+      }
+      p.length = static_cast<INT16>(len);
+      p.state = p.length != 0 ? kData : kCheck;
+      break;
+    }
   }
   return true;
 }
@@ -211,12 +236,15 @@ void KrmPassOverLateEol() {
 int KrmLineWrite(const BYTE* bytes, int count) {
   if (krmShell.lineWrite) return krmShell.lineWrite(bytes, count);
   if (!krmShell.commId || *krmShell.commId < 0) return -1;
-  return WriteComm(*krmShell.commId, bytes, count);
+  return KrmQueueWrite(bytes, count);
 }
 
 void KrmFlushLine(BOOL output) {
   if (krmShell.commId && *krmShell.commId >= 0) {
-    if (output) FlushComm(*krmShell.commId, 0);
+    if (output) {
+      FlushComm(*krmShell.commId, 0);
+      KrmDropOutput();
+    }
     FlushComm(*krmShell.commId, 1);
   }
   if (krmShell.rxCursor) krmShell.rxCursor->count = 0;
@@ -224,13 +252,12 @@ void KrmFlushLine(BOOL output) {
 
 int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data) {
   if (length < 0) length = 0;
-  if (length > KRM_MAXDATA) length = KRM_MAXDATA;
+  int most = krmExt.longOn ? KRM_LONG_MAX - krmLink.chkLen : KRM_MAXDATA;
+  if (length > most) length = most;
   BYTE* p = krmSent.bytes;
   int n = 0;
   p[n++] = krmLink.sMark;
-  p[n++] = static_cast<BYTE>(KrmToChar(length + krmLink.chkLen + 2));
-  p[n++] = static_cast<BYTE>(KrmToChar(seq));
-  p[n++] = type;
+  n += KrmPacketHeader(p + n, type, seq, length);
   if (length) std::memcpy(p + n, data, length);
   n += length;
   KrmMakeCheck(krmLink.chkLen, p + 1, n - 1, p + n);
@@ -239,6 +266,7 @@ int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data) {
   p[n] = 0;
   krmSent.length = n;
   resumeTimer = false;
+  KrmWindowNoteSent(type, seq);
   return WritePacket(p, n);
 }
 
@@ -251,6 +279,11 @@ void KrmKeepPacketTimer(int withinMs) {
 int KrmSinceLastWrite() {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastWrite).count();
   return ms > 60000 ? 60000 : static_cast<int>(ms);
+}
+
+void KrmWriteAgain(const BYTE* bytes, int n) {
+  resumeTimer = false;
+  WritePacket(bytes, n);
 }
 
 void KrmResend() {

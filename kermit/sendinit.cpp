@@ -117,12 +117,13 @@ void KrmResetLink(BOOL eightBitLine) {
   L.reptOn = FALSE;
   L.chkType = s.blockCheck;
   L.chkLen = 1;
+  KrmResetExtensions();
 }
 
 int KrmMakeInit(BYTE* out) {
   for (int i = 0; i < kInitLength; ++i) out[i] = kInitFields[i].make(krmLink);
   out[kInitLength] = 0;
-  return kInitLength;
+  return kInitLength + KrmMakeInitExtensions(out + kInitLength);
 }
 
 void KrmTakeInit(const BYTE* data, int length) {
@@ -131,4 +132,5 @@ void KrmTakeInit(const BYTE* data, int length) {
     if (i < length) f.take(krmLink, data[i]);
     else if (f.absent) f.absent(krmLink);
   }
+  KrmTakeInitExtensions(data + kInitLength, length - kInitLength);
 }

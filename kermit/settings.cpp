@@ -30,6 +30,8 @@ enum ReadRule {
   kRecvPadChar,  // low 8 bits; 32 or more gives 0, except 127
   kEol,          // low 8 bits; 32 or more gives 13
   kQuote,        // low 8 bits; 33..62 or 96..126, else 35
+  kLongLen,      // 95..9024, else 4000
+  kWindow,       // 1..31, else 16
 };
 
 struct SettingKey {
@@ -69,6 +71,11 @@ const SettingKey kKeys[] = {
     {10136, 13, kEol, nullptr, &s.rEol},
     {10137, '#', kQuote, nullptr, &s.sQuote},
     {10138, '#', kQuote, nullptr, &s.rQuote},
+    // Beyond the classic packet: long packets and sliding windows, offered
+    // in the Send-Init, each side falling back to what the other takes.
+    {KRMK_LONGPACKETS, 1, kAny, &s.longPackets, nullptr},
+    {KRMK_LONGPKTLEN, 4000, kLongLen, &s.longPktlen, nullptr},
+    {KRMK_WINDOWSIZE, 16, kWindow, &s.windowSize, nullptr},
 };
 
 int Apply(ReadRule rule, INT16 v) {
@@ -86,6 +93,8 @@ int Apply(ReadRule rule, INT16 v) {
     case kRecvPadChar: return low < 32 || low == 127 ? low : 0;
     case kEol: return low < 32 ? low : 13;
     case kQuote: return KrmIsPrefixChar(low) ? low : '#';
+    case kLongLen: return KrmInRange(v, 95, KRM_LONG_MAX, 4000);
+    case kWindow: return KrmInRange(v, 1, 31, 16);
   }
   return v;
 }

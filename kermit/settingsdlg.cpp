@@ -162,14 +162,18 @@ const Column kColumns[] = {
 
 // sMark, rMark, sMaxpktlen, rMaxpktlen, sTimeOut, rTimeOut, sPadCount,
 // rPadCount, sPadChar, rPadChar, sEol, rEol, sQuote, rQuote.
-const UINT kPacketKeys[] = {10125, 10126, 10127, 10128, 10129, 10130, 10131,
-                            10132, 10133, 10134, 10135, 10136, 10137, 10138};
+// Then the keys beyond them: long packets and windows on or off, and their
+// length and window (kept as the profile has them).
+const UINT kPacketKeys[] = {10125, 10126, 10127, 10128, 10129, 10130, 10131, 10132, 10133,
+                            10134, 10135, 10136, 10137, 10138, KRMK_LONGPACKETS, KRMK_LONGPKTLEN,
+                            KRMK_WINDOWSIZE};
 
 void InitPackets(HWND hDlg) {
   for (const Column& c : kColumns) {
     FillList(hDlg, c.outboundId, c.list, c.outbound.Get());
     FillList(hDlg, c.outboundId + 1, c.list, c.inbound.Get());
   }
+  CheckDlgButton(hDlg, IDC_KRM_LONGPACKETS, s.longPackets != 0);
   CheckDlgButton(hDlg, IDC_KRM_SAVESETTINGS, 0);
 }
 
@@ -178,6 +182,7 @@ void ApplyPackets(HWND hDlg) {
     c.outbound.Set(ListValue(hDlg, c.outboundId, c.list, c.outbound.Get()));
     c.inbound.Set(ListValue(hDlg, c.outboundId + 1, c.list, c.inbound.Get()));
   }
+  s.longPackets = IsDlgButtonChecked(hDlg, IDC_KRM_LONGPACKETS) ? 1 : 0;
   if (Saving(hDlg)) KrmWriteSettings(kPacketKeys, static_cast<int>(std::size(kPacketKeys)));
 }
 

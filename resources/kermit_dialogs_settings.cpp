@@ -69,12 +69,13 @@ const DialogControl kPackets[] = {
     {IDC_KRM_SAVESETTINGS, "BUTTON", "&Save Settings", kCheck, 112, 130, 60, 12},
     {IDOK, "BUTTON", "OK", kDefault, 48, 130, 32, 14},
     {IDCANCEL, "BUTTON", "Cancel", kPush, 200, 130, 32, 14},
+    {IDC_KRM_LONGPACKETS, "BUTTON", "&Long packets and windows", kCheck, 8, 150, 120, 12},
 };
 
 const DialogResource kDialogs[] = {
     {MAKEINTRESOURCE(IDD_KRMPROTOCOL), kDialog, 12, 17, 161, 145, "Kermit Protocol Settings", kProtocol,
      static_cast<int>(std::size(kProtocol))},
-    {MAKEINTRESOURCE(IDD_KRMPACKETS), kDialog, 3, 14, 280, 150, "Kermit Packet Parameters", kPackets,
+    {MAKEINTRESOURCE(IDD_KRMPACKETS), kDialog, 3, 14, 280, 166, "Kermit Packet Parameters", kPackets,
      static_cast<int>(std::size(kPackets))},
 };
 

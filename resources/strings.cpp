@@ -107,6 +107,9 @@ const StringResource kStrings[] = {
     {10136, "rEol"},
     {10137, "sQuote"},
     {10138, "rQuote"},
+    {10150, "LongPackets"},
+    {10151, "LongPktlen"},
+    {10152, "WindowSize"},
 
     // Errors of the communications functions: the string is the code's
     // 16-bit two's complement.

@@ -83,7 +83,7 @@ TEST_F(SendTest, EveryCheckTypeAfterTheSendInit) {
     KrmSetSendList({"c.txt"});
     Command(KRM_SEND);
     Packet s = SentOne();
-    EXPECT_EQ(s.data, std::string("p% @-#Y") + static_cast<char>('0' + check) + "~");
+    EXPECT_EQ(s.data.substr(0, 9), std::string("p% @-#Y") + static_cast<char>('0' + check) + "~");
     Peer('Y', 0, PeerInit(std::string("Y") + static_cast<char>('0' + check) + "~"));
     EXPECT_EQ(TakeFile(SentOne(check), check), "checked " + std::to_string(check));
     EndWithB(check);
@@ -144,7 +144,7 @@ TEST_F(SendTest, RepeatAndEighthBitPrefixesOnASevenBitLine) {
   KrmSetSendList({"r.bin"});
   Command(KRM_SEND);
   Packet s = SentOne();
-  EXPECT_EQ(s.data.substr(6), "&3~");
+  EXPECT_EQ(s.data.substr(6, 3), "&3~");
   Peer('Y', 0, PeerInit("Y1~"));
   Packet f = SentOne();
   Peer('Y', f.seq, "");

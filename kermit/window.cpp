@@ -1,0 +1,277 @@
+// Sliding windows: the event source of a transfer whose two sides agreed on
+// a window of more than one packet.
+//
+// Sending, the data packets of a file go out as long as the window has
+// room; each waits in its slot until it is acknowledged, and only the one
+// the peer asks for again (a NAK, a damaged answer, a timeout: the earliest
+// unacknowledged) goes again. Answers come in the order the packets went,
+// so an answer to a later packet says that the answer to an earlier one,
+// sent before it, was lost: that one goes again at once. The engine sees
+// the window as one packet: it sends the first data packet of a file, and
+// is told of an acknowledgement only when the file's data is all answered
+// (or a cancel stops it), so that the end of file follows every byte.
+// File headers, ends of file and the end of the batch go one at a time.
+//
+// Receiving, a packet ahead of the one awaited (within the window) is kept,
+// and the missing ones before it are asked for; the packets reach the
+// engine in their order, each when its turn comes, so a file is written
+// (and its end taken) only in order, every byte under its check. A packet
+// of the window before (its answer was lost) is answered again.
+#include <cstring>
+#include <vector>
+
+#include "kermit/krm.h"
+
+namespace {
+
+struct SendSlot {
+  bool busy = false, acked = false;
+  int retries = 0;
+  unsigned stamp = 0;  // when it last went, in the order of sending
+  std::vector<BYTE> bytes;
+};
+
+struct ReceiveSlot {
+  bool busy = false;
+  BYTE type = 0;
+  std::vector<BYTE> data;
+};
+
+struct Windows {
+  SendSlot out[64];
+  int low = 0;    // the earliest slot still held
+  int held = 0;   // slots held, from low on
+  bool eof = false;
+  unsigned stamp = 0;
+  ReceiveSlot in[64];
+  int nakAge[64] = {};     // packets kept since the last NAK of each (0: none yet)
+  std::vector<BYTE> answers[64];  // the last answer to each packet, as sent
+} w;
+
+int Mod(int s) { return ((s % 64) + 64) % 64; }
+
+void Resend(int s) {
+  SendSlot& slot = w.out[s];
+  ++slot.retries;
+  ++krm.totalRetries;
+  slot.stamp = ++w.stamp;
+  KrmWriteAgain(slot.bytes.data(), static_cast<int>(slot.bytes.size()));
+  KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
+  KrmPacketTrouble();
+}
+
+// The slots of the window that are acknowledged at its start are let go.
+void Rotate() {
+  while (w.held > 0 && w.out[w.low].acked) {
+    w.out[w.low].busy = false;
+    w.low = Mod(w.low + 1);
+    --w.held;
+  }
+}
+
+// The earliest slot not yet acknowledged; -1 when none.
+int Earliest() {
+  for (int k = 0, s = w.low; k < w.held; ++k, s = Mod(s + 1))
+    if (!w.out[s].acked) return s;
+  return -1;
+}
+
+bool OverLimit(int s) { return s >= 0 && w.out[s].retries >= krmSettings.retryLimit; }
+
+// Fills the window: data packets while it has room. False when the file
+// cannot be read or a packet not written (the transfer has failed then).
+bool Fill() {
+  while (!w.eof && krm.cancel == 0 && w.held < krmExt.effWindow) {
+    int r = KrmSendData();
+    if (r == 0) w.eof = true;
+    if (r < 0) {
+      KrmCloseFile(FALSE);
+      KrmFail(KRMS_SENDDATA);
+      return false;
+    }
+  }
+  return true;
+}
+
+void Acknowledge(int s) {
+  SendSlot& slot = w.out[s];
+  if (!slot.busy || slot.acked) return;
+  slot.acked = true;
+  if (slot.retries == 0) KrmPacketFine();
+  if (krmRx.length > 0 && krmRx.data[0] == 'X') krm.cancel = 1;
+  if (krmRx.length > 0 && krmRx.data[0] == 'Z') krm.cancel = 2;
+  // Every earlier packet that went before this one was answered before it.
+  for (int k = 0, j = w.low; j != s && k < w.held; ++k, j = Mod(j + 1))
+    if (!w.out[j].acked && w.out[j].stamp < slot.stamp) Resend(j);
+  Rotate();
+}
+
+// One packet outstanding (a file header, an end of file or of the batch).
+// The input for the engine, or 0 to read on.
+BYTE OnePacket(BYTE c) {
+  int s = Mod(krmRx.seq);
+  if (c == 'Y' && s == krm.seq) {
+    krm.retries = 0;
+    return 'Y';
+  }
+  if (c == 'N' && s == Mod(krm.seq + 1)) {
+    krm.retries = 0;
+    return 'Y';
+  }
+  bool again = (c == 'N' && s == krm.seq) || c == 'Q' || (c == 'T' && !KrmOutputPending());
+  if (!again) return c != 'Y' && c != 'N' && c != 'T' && s == krm.seq ? c : 0;
+  if (krm.retries >= krmSettings.retryLimit) {
+    KrmOwnError(KRMS_RETRIES);
+    return 'E';
+  }
+  ++krm.retries;
+  ++krm.totalRetries;
+  KrmResend();
+  return 0;
+}
+
+BYTE SendSide() {
+  for (;;) {
+    if (krm.state != 6) w.eof = false;
+    if (krm.state == 6 && !Fill()) return '$';
+    BYTE c = KrmReadPacket();
+    if (c == '$' || c == 'E') return c;
+    if (krm.state != 6) {
+      BYTE e = OnePacket(c);
+      if (e) return e;
+      continue;
+    }
+    int s = Mod(krmRx.seq);
+    if (c == 'Y') {
+      Acknowledge(s);
+    } else if (c == 'N' && w.out[s].busy && !w.out[s].acked) {
+      if (OverLimit(s)) break;
+      Resend(s);
+    } else if (c == 'N' && s == Mod(krm.seq + 1)) {
+      // Asked for the packet after the last one sent: all of them arrived.
+      for (int k = 0, j = w.low; k < w.held; ++k, j = Mod(j + 1)) w.out[j].acked = true;
+      Rotate();
+    } else if (c == 'Q' || (c == 'T' && !KrmOutputPending())) {
+      int e = Earliest();
+      if (OverLimit(e)) break;
+      if (e >= 0) Resend(e);
+    } else if (c != 'Y' && c != 'N' && c != 'T' && s == krm.seq) {
+      return c;
+    }
+    // The file's data is all answered (or a cancel stopped it): the engine
+    // goes on from the last acknowledgement.
+    if (w.held == 0 && (w.eof || krm.cancel)) return 'Y';
+  }
+  KrmOwnError(KRMS_RETRIES);
+  return 'E';
+}
+
+void Nak(int s) {
+  KrmSendPacket('N', s, 0, nullptr);
+  w.nakAge[s] = 1;
+}
+
+// A packet ahead of the one awaited: kept, and the missing ones before it
+// asked for (again once several more have come without them).
+void Keep(int s, int ahead) {
+  ReceiveSlot& slot = w.in[s];
+  if (!slot.busy) {
+    slot.busy = true;
+    slot.type = krmRx.type;
+    int n = krmRx.length > 0 ? krmRx.length : 0;
+    slot.data.assign(krmRx.data, krmRx.data + n);
+  }
+  for (int k = 0; k < ahead; ++k) {
+    int t = Mod(krm.seq + k);
+    if (w.in[t].busy) continue;
+    if (w.nakAge[t] == 0 || w.nakAge[t] > 4) Nak(t);
+    else ++w.nakAge[t];
+  }
+}
+
+// A packet kept earlier whose turn has come, into the received packet.
+BYTE Deliver(int s) {
+  ReceiveSlot& slot = w.in[s];
+  slot.busy = false;
+  krmRx.type = slot.type;
+  krmRx.seq = static_cast<INT16>(s);
+  krmRx.length = static_cast<INT16>(slot.data.size());
+  if (!slot.data.empty()) std::memcpy(krmRx.data, slot.data.data(), slot.data.size());
+  krmRx.data[krmRx.length] = 0;
+  krm.retries = 0;
+  return slot.type;
+}
+
+void AnswerAgain(int s) {
+  ++krm.totalRetries;
+  if (!w.answers[s].empty()) KrmWriteAgain(w.answers[s].data(), static_cast<int>(w.answers[s].size()));
+  else KrmSendPacket('Y', s, 0, nullptr);
+  KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
+}
+
+BYTE ReceiveSide() {
+  for (;;) {
+    // The reader is between packets: the received packet may be replaced.
+    if (krmRx.state <= 1 && w.in[krm.seq].busy) return Deliver(krm.seq);
+    BYTE c = KrmReadPacket();
+    if (c == '$' || c == 'E') return c;
+    if (c == 'T' || c == 'Q') {
+      if (krm.retries >= krmSettings.retryLimit) {
+        KrmOwnError(KRMS_RETRIES);
+        return 'E';
+      }
+      ++krm.retries;
+      ++krm.totalRetries;
+      Nak(krm.seq);  // the earliest packet missing
+      KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
+      if (c == 'T') return '$';
+      continue;
+    }
+    if (c == 'N' || c == 'Y') continue;  // not a receiver's to take
+    int s = Mod(krmRx.seq);
+    int ahead = Mod(s - krm.seq);
+    if (ahead == 0) {
+      w.nakAge[s] = 0;
+      krm.retries = 0;
+      return c;
+    }
+    if (ahead < krmExt.window) Keep(s, ahead);
+    else if (ahead >= 64 - krmExt.window) AnswerAgain(s);
+  }
+}
+
+}  // namespace
+
+void KrmResetWindows() { w = Windows{}; }
+
+void KrmWindowNoteSent(BYTE type, int seq) {
+  if (!KrmWindowed()) return;
+  int s = Mod(seq);
+  if (krm.state >= 4 && type == 'D') {
+    SendSlot& slot = w.out[s];
+    if (w.held == 0) w.low = s;
+    if (!slot.busy) ++w.held;
+    slot.busy = true;
+    slot.acked = false;
+    slot.retries = 0;
+    slot.stamp = ++w.stamp;
+    slot.bytes.assign(krmSent.bytes, krmSent.bytes + krmSent.length);
+  } else if (krm.state < 4 && type == 'Y') {
+    w.answers[s].assign(krmSent.bytes, krmSent.bytes + krmSent.length);
+  }
+}
+
+BYTE KrmWindowNextEvent() { return krm.state >= 4 ? SendSide() : ReceiveSide(); }
+
+int KrmWaitAllowanceMs() {
+  if (!krmExt.longOn && !KrmWindowed()) return 0;
+  long bytes = 100;  // the answer
+  if (krm.state >= 4) {
+    for (int k = 0, s = w.low; k < w.held; ++k, s = Mod(s + 1))
+      if (!w.out[s].acked) bytes += static_cast<long>(w.out[s].bytes.size());
+    if (w.held == 0) bytes += krmSent.length;
+  } else {
+    bytes += krmExt.longOn ? krmSettings.longPktlen : 100;
+  }
+  return KrmLineMs(bytes);
+}
