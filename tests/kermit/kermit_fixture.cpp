@@ -59,6 +59,15 @@ std::string Frame(char type, int seq, const std::string& data, int check) {
   return "\x01" + covered + Check(covered, check) + "\r";
 }
 
+std::string LongFrame(char type, int seq, const std::string& data, int check) {
+  size_t n = data.size() + check;
+  std::string covered = {' ', static_cast<char>(32 + seq), type, static_cast<char>(32 + n / 95),
+                         static_cast<char>(32 + n % 95)};
+  covered += Check(covered, 1);
+  covered += data;
+  return "\x01" + covered + Check(covered, check) + "\r";
+}
+
 std::string Quote(const std::string& bytes, char prefix) {
   std::string out;
   for (unsigned char b : bytes) {
@@ -215,6 +224,20 @@ std::vector<Packet> KermitTest::Sent(int check, size_t expected) {
     for (size_t mark; (mark = pending_.find('\x01')) != std::string::npos;) {
       if (pending_.size() < mark + 2) break;
       size_t len = static_cast<unsigned char>(pending_[mark + 1]) - 32;
+      if (len == 0) {
+        // A long packet: SEQ TYPE LENX1 LENX2 HCHECK, then data and check.
+        if (pending_.size() < mark + 7) break;
+        std::string head = pending_.substr(mark + 1, 5);
+        EXPECT_EQ(Check(head, 1)[0], pending_[mark + 6]) << "bad header check in a long packet";
+        size_t n = (static_cast<unsigned char>(head[3]) - 32) * 95 + (static_cast<unsigned char>(head[4]) - 32);
+        if (pending_.size() < mark + 7 + n + 1) break;
+        std::string covered = pending_.substr(mark + 1, 6 + n - check);
+        EXPECT_EQ(Check(covered, check), pending_.substr(mark + 7 + n - check, check)) << "bad check";
+        EXPECT_EQ(pending_[mark + 7 + n], '\r');
+        packets.push_back(Packet{head[2], static_cast<unsigned char>(head[1]) - 32, covered.substr(6)});
+        pending_.erase(0, mark + 8 + n);
+        continue;
+      }
       if (pending_.size() < mark + 2 + len + 1) break;
       std::string covered = pending_.substr(mark + 1, len + 1 - check);
       std::string check_bytes = pending_.substr(mark + 2 + len - check, check);
@@ -225,6 +248,8 @@ std::vector<Packet> KermitTest::Sent(int check, size_t expected) {
       pending_.erase(0, mark + 3 + len);
     }
     if (packets.size() >= expected || std::chrono::steady_clock::now() >= end) break;
+    // What the port did not take at once goes on at the engine's next pass.
+    if (KrmTransferActive() && KrmOutputPending()) Feed("");
     pollfd p{master_, POLLIN, 0};
     poll(&p, 1, 20);
     char buf[512];

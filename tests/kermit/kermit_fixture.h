@@ -27,6 +27,8 @@ std::ostream& operator<<(std::ostream& o, const Packet& p);
 // The test's own wire code, written apart from the program's.
 std::string Check(const std::string& covered, int type);
 std::string Frame(char type, int seq, const std::string& data, int check = 1);
+// A long packet: LEN tochar(0), the extended length and the header's check.
+std::string LongFrame(char type, int seq, const std::string& data, int check = 1);
 // Control prefix only (the peer offers no eighth-bit or repeat prefix).
 std::string Quote(const std::string& bytes, char prefix = '#');
 std::string Unquote(const std::string& field, char prefix = '#');
