@@ -22,8 +22,13 @@ namespace {
 
 constexpr int kCapLong = 2, kCapWindows = 4, kCapMore = 1;
 constexpr int kUnnamedLong = 500;
-// A long packet's length never falls below the classic one's.
+// A long packet's length never falls below the classic one's. Data packets
+// start at kFirstLong and grow to the length agreed as long as they go
+// through at once: on a faulty line a long packet is hit more often than
+// not, and one that was sent can only go again as it is.
 constexpr int kShortestLong = 94;
+constexpr int kFirstLong = 500;
+constexpr int kCleanToGrow = 4;
 
 int OurBits() { return krmSettings.windowSize > 1 ? kCapLong | kCapWindows : kCapLong; }
 
@@ -88,7 +93,8 @@ void KrmTakeInitExtensions(const BYTE* data, int length) {
     if (len > krmSettings.longPktlen) len = krmSettings.longPktlen;
     if (len > KRM_LONG_MAX) len = KRM_LONG_MAX;
     x.longOn = len > kShortestLong;
-    x.longMax = x.longLen = static_cast<INT16>(len);
+    x.longMax = static_cast<INT16>(len);
+    x.longLen = static_cast<INT16>(len < kFirstLong ? len : kFirstLong);
   }
   // The status box says what the two sides agreed on, in its caption.
   std::string summary = KrmLinkSummary();
@@ -125,22 +131,21 @@ int KrmPacketHeader(BYTE* p, BYTE type, int seq, int length) {
   return 6;
 }
 
-// Each trouble halves the window and takes a quarter off the packet
-// length; a window's worth of clean packets gives one packet of window
-// back, and a quarter of length.
+// Each trouble halves the window and the packet length; a few clean
+// packets in a row give a packet of window back, and a quarter of length.
 void KrmPacketTrouble() {
   KRMEXT& x = krmExt;
   x.cleanRun = 0;
   if (x.effWindow > 1) x.effWindow = static_cast<INT16>(x.effWindow / 2);
   if (x.longOn && x.longLen > kShortestLong) {
-    int len = x.longLen * 3 / 4;
+    int len = x.longLen / 2;
     x.longLen = static_cast<INT16>(len < kShortestLong ? kShortestLong : len);
   }
 }
 
 void KrmPacketFine() {
   KRMEXT& x = krmExt;
-  if (++x.cleanRun < x.window) return;
+  if (++x.cleanRun < kCleanToGrow) return;
   x.cleanRun = 0;
   if (x.effWindow < x.window) ++x.effWindow;
   if (x.longOn && x.longLen < x.longMax) {

@@ -8,6 +8,7 @@
 // through the same tests with these variables:
 //   TARVEK_FAULTY_TRANSFERS  Tarvek-to-Tarvek transfers, at once (3)
 //   TARVEK_FAULTY_SIZE       their file size in bytes (32768; the script 102400)
+//   TARVEK_FAULTY_RATE       their rate of faults per byte (0.001)
 //   TARVEK_FAULTY_GKERMIT    transfers with gkermit, alternating sides (2)
 //   TARVEK_FAULTY_GKSIZE     their file size (2048)
 //   TARVEK_FAULTY_SECONDS    the longest one transfer may take (100); a
@@ -141,7 +142,8 @@ TEST_F(FaultyLine, TwoTarveksCompleteEveryTransferAtOneInAThousand) {
   std::vector<pid_t> receivers, senders;
   for (int i = 0; i < transfers; ++i) {
     Relay& relay = relays[static_cast<size_t>(i)];
-    ASSERT_TRUE(relay.Start({"--rate", "0.001", "--seed", std::to_string(EnvInt("TARVEK_FAULTY_SEED", 1000) + i)}));
+    const char* rate = std::getenv("TARVEK_FAULTY_RATE");
+    ASSERT_TRUE(relay.Start({"--rate", rate ? rate : "0.001", "--seed", std::to_string(EnvInt("TARVEK_FAULTY_SEED", 1000) + i)}));
     std::string data = Random(size, 500u + static_cast<unsigned>(i));
     receivers.push_back(Spawn(DeviceProfile(relay.a, kKermit), [&, data] {
       EXPECT_EQ(Transfer(KRM_RECEIVE, seconds_), "Transaction Done");
