@@ -50,7 +50,8 @@ std::vector<int> Settings() {
   const KRMSETTINGS& s = krmSettings;
   return {s.timer,      s.filewarn,   s.verbose,  s.discard,  s.bell,      s.blockCheck, s.sendDelay, s.retryLimit,
           s.sMark,      s.rMark,      s.sMaxpktlen, s.rMaxpktlen, s.sTimeOut, s.rTimeOut, s.sPadCount, s.rPadCount,
-          s.sPadChar,   s.rPadChar,   s.sEol,     s.rEol,     s.sQuote,    s.rQuote};
+          s.sPadChar,   s.rPadChar,   s.sEol,     s.rEol,     s.sQuote,    s.rQuote,     s.longPackets,
+          s.longPktlen, s.windowSize};
 }
 
 QWidget* WidgetOf(HWND dialog, int id) { return plat::qt::widgetOfHandle(GetDlgItem(dialog, id)); }
@@ -314,13 +315,18 @@ TEST_F(KermitSettingsDialogs, SaveWritesTheKeysInOrderAndTheNextStartReadsThem) 
       Choose(d, IDC_KRM_REOL, "CTRL-J");
       Choose(d, IDC_KRM_SQUOTE, "`");
       Choose(d, IDC_KRM_RQUOTE, "~");
+      EXPECT_TRUE(IsDlgButtonChecked(d, IDC_KRM_LONGPACKETS));
+      Click(d, IDC_KRM_LONGPACKETS);  // classic packets only
       Click(d, IDC_KRM_SAVESETTINGS);
       Click(d, IDOK);
     });
     EXPECT_EQ(kermitIniChanges, 2);
+    EXPECT_EQ(krmSettings.longPackets, 0);
     std::vector<std::string> section = KermitSection();
-    ASSERT_EQ(section.size(), 22u);
-    EXPECT_EQ(std::vector<std::string>(section.begin() + 8, section.end()),
+    ASSERT_EQ(section.size(), 25u);
+    EXPECT_EQ(std::vector<std::string>(section.begin() + 22, section.end()),
+              (std::vector<std::string>{"LongPackets=0", "LongPktlen=4000", "WindowSize=16"}));
+    EXPECT_EQ(std::vector<std::string>(section.begin() + 8, section.begin() + 22),
               (std::vector<std::string>{"sMark=1", "rMark=2", "sMaxpktlen=94", "rMaxpktlen=80", "sTimeOut=5",
                                         "rTimeOut=17", "sPadCount=4", "rPadCount=0", "sPadChar=127", "rPadChar=127",
                                         "sEol=13", "rEol=10", "sQuote=96", "rQuote=126"}));
