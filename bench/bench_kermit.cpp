@@ -4,9 +4,17 @@
 // faults). gkermit sending to gkermit over the same line is the figure to
 // compare with: the ratio is Tarvek's rate over gkermit's own.
 //
-//   bench_kermit [UNPACED_BYTES [PACED_BYTES [ROUNDS]]]   (defaults 1048576,
-//                65536 and 7; the paced line moves about 1300 B/s, so a paced
-//                megabyte takes some 13 minutes a direction)
+//   bench_kermit [UNPACED_BYTES [PACED_BYTES [ROUNDS [EXTENDED_BYTES]]]]
+//                (defaults 1048576, 65536, 7 and 1048576; the paced line
+//                moves about 1300 B/s, so a paced megabyte takes some 13
+//                minutes a direction)
+//
+// Then long packets and windows, on a line paced by the relay with 2 ms of
+// latency each way: EXTENDED_BYTES at 115200 baud, Tarvek to Tarvek (long
+// packets and windows), Tarvek to gkermit and gkermit to gkermit (long
+// packets, 4000 bytes); and PACED_BYTES at 19200 baud, Tarvek to Tarvek
+// with long packets and windows and with classic packets. With
+// TARVEK_BENCH_ONLY_EXTENDED set, only these.
 //
 // Tarvek runs whole, offscreen, in a child process of its own with a WIN.INI
 // whose COM1 is one end of the relay; gkermit runs on the other end. Every
@@ -103,11 +111,16 @@ LineTimes ReadLineTimes(const std::string& report) {
 
 // gkermit with 94-byte packets, one at a time (no streaming: neither side of
 // a serial line would be offered it by Tarvek either).
+// The packet length gkermit offers: 94, or long packets (gkermit takes no
+// windows).
+int gkermitLength = 94;
+
 pid_t StartGkermit(const std::string& dir, const std::string& device, const std::string& options, int cpu) {
   pid_t pid = fork();
   if (pid == 0) {
     Pin(0, cpu);
-    std::string cmd = "cd '" + dir + "' && exec gkermit -q -i -P -S -e 94 " + options + " <" + device + " >" +
+    std::string cmd = "cd '" + dir + "' && exec gkermit -q -i -P -S -e " + std::to_string(gkermitLength) + " " +
+                      options + " <" + device + " >" +
                       device + " 2>/dev/null";
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -179,8 +192,14 @@ void Script(HWND, UINT, UINT id, DWORD) {
   PostMessage(shell.hwndMain, WM_CLOSE, 0, 0);
 }
 
+// Tarvek's [Kermit] settings: classic 94-byte packets, or long packets and
+// windows as offered by default.
+const char kClassic[] = "BlockCheck=3\nsMaxpktlen=94\nrMaxpktlen=94\nLongPackets=0\n";
+const char kLong[] = "BlockCheck=3\nsMaxpktlen=94\nrMaxpktlen=94\nLongPackets=1\n";
+const char* tarvekKermit = kClassic;
+
 pid_t StartTarvek(const std::string& dir, const std::string& device, int cmd, int* from, int cpu) {
-  std::ofstream(dir + "/WIN.INI") << krmtest::DeviceProfile(device, "BlockCheck=3\nsMaxpktlen=94\nrMaxpktlen=94\n");
+  std::ofstream(dir + "/WIN.INI") << krmtest::DeviceProfile(device, tarvekKermit);
   int fds[2];
   if (pipe(fds) != 0) return -1;
   fflush(stdout);
@@ -246,7 +265,10 @@ bool Peer(bool ok) {
   return ok;
 }
 
-enum Who { kTarvekSends, kTarvekReceives, kGkermitToGkermit };
+enum Who { kTarvekSends, kTarvekReceives, kGkermitToGkermit, kTarvekToTarvek };
+
+// The latency the relay gives each way, in milliseconds.
+double latencyMs = 0;
 
 // Processor seconds of the last measurement: Tarvek's in its transfer, or
 // the sending and the receiving gkermit's whole runs.
@@ -265,7 +287,7 @@ double Measure(Who who, long baud, const std::string& data) {
   std::filesystem::create_directory(to);
   std::ofstream(from + "/data.bin", std::ios::binary) << data;
   krmtest::Relay relay;
-  if (!relay.Start({"--baud", std::to_string(baud)})) return -1;
+  if (!relay.Start({"--baud", std::to_string(baud), "--latency", std::to_string(latencyMs)})) return -1;
   Pin(relay.pid, relayCpu);
   // Generous: a quarter of the paced line's rate, and a minute.
   double limit = 60 + static_cast<double>(data.size()) / 300;
@@ -277,6 +299,19 @@ double Measure(Who who, long baud, const std::string& data) {
     pid_t sender = StartGkermit(from, relay.b, "-s data.bin", senderCpu);
     ok = WaitFor(sender, limit, &cpuSender);
     ok = WaitFor(receiver, 30, &cpuReceiver) && ok;
+  } else if (who == kTarvekToTarvek) {
+    // The receiver on A, the sender on B: the line times the sender from B.
+    int fromReceiver = -1;
+    pid_t receiver = StartTarvek(to, relay.a, KRM_RECEIVE, &fromReceiver, receiverCpu);
+    ok = AwaitStart(fromReceiver, 30);
+    pid_t sender = StartTarvek(from, relay.b, KRM_SEND, &report, senderCpu);
+    ok = AwaitStart(report, 30) && ok;
+    double receiverCpuSeconds = 0;
+    ok = ReportedSeconds(report, limit, &cpuSender) >= 0 && ok;
+    ok = ReportedSeconds(fromReceiver, 30, &receiverCpuSeconds) >= 0 && ok;
+    cpuReceiver = receiverCpuSeconds;
+    ok = WaitFor(sender, 30) && ok;
+    ok = WaitFor(receiver, 30) && ok;
   } else if (who == kTarvekSends) {
     pid_t receiver = StartGkermit(to, relay.b, "-r", receiverCpu);
     pid_t tarvek = StartTarvek(from, relay.a, KRM_SEND, &report, senderCpu);
@@ -313,7 +348,7 @@ double Measure(Who who, long baud, const std::string& data) {
   return ok ? seconds : -1;
 }
 
-const char* const kNames[] = {"Tarvek -> gkermit", "gkermit -> Tarvek", "gkermit -> gkermit"};
+const char* const kNames[] = {"Tarvek -> gkermit", "gkermit -> Tarvek", "gkermit -> gkermit", "Tarvek -> Tarvek"};
 
 // The middle of the successful figures (0 when none succeeded).
 double Median(std::vector<double> v) {
@@ -331,7 +366,7 @@ double Run(Who who, long baud, const std::string& data) {
   std::printf("  %-19s %8.2f s  %9.0f B/s", kNames[who], t, rate);
   if (baud) std::printf("  efficiency %.2f", rate / (baud / 10.0));  // ten bits a byte
   // gkermit sends on B and receives on A; Tarvek is always on A.
-  if (who == kGkermitToGkermit)
+  if (who == kGkermitToGkermit || who == kTarvekToTarvek)
     std::printf("  cpu s: sender %.2f receiver %.2f  answer us: sender %.0f receiver %.0f", cpuSender, cpuReceiver,
                 answerB, answerA);
   else
@@ -363,6 +398,34 @@ void Line(const char* name, long baud, size_t size, int rounds) {
   std::fflush(stdout);
 }
 
+// Each transfer once, one line each.
+void Once(const char* name, long baud, size_t size, std::initializer_list<Who> whos) {
+  std::string data(size, '\0');
+  std::mt19937 gen(42);
+  for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+  std::printf("%s, %zu bytes, latency %.0f ms each way\n", name, size, latencyMs);
+  std::fflush(stdout);
+  for (Who who : whos) Run(who, baud, data);
+}
+
+// Long packets and windows: (c) at 115200 baud with 2 ms each way, Tarvek to
+// Tarvek and, with long packets (gkermit takes no windows), Tarvek to
+// gkermit and gkermit to gkermit; (d) at 19200 baud, long packets and
+// windows against classic packets, Tarvek to Tarvek.
+void Extended(size_t size, size_t pacedSize) {
+  if (size == 0) return;
+  latencyMs = 2;
+  tarvekKermit = kLong;
+  gkermitLength = 4000;
+  Once("(c) 115200 baud, long packets (and windows, Tarvek to Tarvek)", 115200, size,
+       {kTarvekToTarvek, kTarvekSends, kGkermitToGkermit});
+  Once("(d) 19200 baud, long packets and windows", 19200, pacedSize, {kTarvekToTarvek});
+  tarvekKermit = kClassic;
+  gkermitLength = 94;
+  Once("(d) 19200 baud, classic packets", 19200, pacedSize, {kTarvekToTarvek});
+  latencyMs = 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -375,10 +438,16 @@ int main(int argc, char** argv) {
   size_t unpaced = argc > 1 ? static_cast<size_t>(atol(argv[1])) : 1u << 20;
   size_t paced = argc > 2 ? static_cast<size_t>(atol(argv[2])) : 65536;
   int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 7;
+  size_t extended = argc > 4 ? static_cast<size_t>(atol(argv[4])) : 1u << 20;
+  if (getenv("TARVEK_BENCH_ONLY_EXTENDED")) {
+    Extended(extended, paced);
+    return 0;
+  }
   std::printf("bench_kermit: random binary data, block check 3 on Tarvek's side, 94-byte packets\n");
   if (relayCpu >= 0)
     std::printf("processors: relay %d, sender %d, receiver %d\n", relayCpu, senderCpu, receiverCpu);
   Line("(a) unpaced", 0, unpaced, rounds);
   Line("(b) 19200 baud", 19200, paced, 1);
+  Extended(extended, paced);
   return 0;
 }

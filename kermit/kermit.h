@@ -20,7 +20,7 @@ void KrmEngine();
 BOOL KrmTransferActive();
 // After a transfer: the end-of-line of its last packet, when it comes after
 // the packet was taken, is the peer's and not the terminal's. Takes it from
-// the received bytes, once.
+// the received bytes, once. Writes what is left of the transfer's packets.
 void KrmPassOverLateEol();
 // Draws the transfer's packet count on the minimised main window.
 void KrmDrawIconText(HWND hwnd, HDC hdc);

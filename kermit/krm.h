@@ -454,6 +454,11 @@ std::string KrmLinkSummary();
 int KrmQueueWrite(const BYTE* bytes, int count);
 void KrmPushOutput();
 void KrmDropOutput();
+// Drops the packets that wait whole, keeping the end of the one begun.
+void KrmDropWaitingPackets();
+// At the end of a transfer: what waits goes to the port now (a moment at
+// most: an error packet and the rest of a packet).
+void KrmFinishOutput();
 // Bytes of ours still wait here.
 BOOL KrmOutputPending();
 // Milliseconds the line needs for `bytes` at its speed.

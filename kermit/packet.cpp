@@ -224,6 +224,9 @@ int TakeDataRun() {
 }  // namespace
 
 void KrmPassOverLateEol() {
+  // The last packets of a transfer (its error packet, say) may still wait
+  // for room in the port.
+  KrmPushOutput();
   INPUTCURSOR* rx = krmShell.rxCursor;
   if (!krmRx.eolOwed || !rx || rx->count <= 0) return;
   krmRx.eolOwed = FALSE;

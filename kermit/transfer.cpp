@@ -116,12 +116,14 @@ void KrmEndTransfer(int statusId) {
   char caption[16];
   KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
   KrmShowStatusCounts();
+  KrmFinishOutput();
   MessageBox(GetFocus(), text.c_str(), caption, MB_OK | MB_ICONINFORMATION);
   // The box kept the final counts in view while the message was up.
   KrmCloseStatusBox();
 }
 
 void KrmSendError(int statusId) {
+  KrmDropWaitingPackets();  // packets not yet on the line are of no use any more
   char text[80];
   KrmLoadStatus(statusId, text, sizeof text);
   BYTE field[KRM_MAXDATA + 1];

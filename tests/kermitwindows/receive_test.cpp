@@ -110,7 +110,8 @@ TEST_F(ReceiveWindows, ClosingDuringATransferAsksFirst) {
 TEST_F(ReceiveWindows, MinimisedWindowShowsTheCount) {
   InChild([&] {
     WriteFile("peer/count.bin", Random(150000, 3));
-    WriteProfile("gkermit -q -i -P -s count.bin");
+    // Classic packets: a transfer that lasts long enough to watch the count grow.
+    WriteProfile("gkermit -q -i -P -s count.bin", "LongPackets=0\n");
     RunTarvek([&] {
       WatchBoxes();
       std::vector<long> counts;

@@ -43,7 +43,8 @@ TEST_F(SendWindows, ChooseThreeFilesAndSendThem) {
     WriteFile("far/z.dat", "z");
     for (const auto& [name, bytes] : sent) WriteFile("other/" + name, bytes);
     WriteFile("other/skip.dat", "not this one");
-    WriteProfile("gkermit -q -i -P -r");
+    // Classic packets: a transfer that lasts long enough to look at it running.
+    WriteProfile("gkermit -q -i -P -r", "LongPackets=0\n");
     RunTarvek([&] {
       WatchBoxes();
       OnNextDialog([&](HWND d) {
@@ -170,7 +171,7 @@ TEST_F(SendWindows, CancelThroughTheCancelDialog) {
     InChild([&] {
       WriteFile("first.bin", first);
       WriteFile("second.txt", second);
-      WriteProfile("gkermit -q -i -P -d -r");
+      WriteProfile("gkermit -q -i -P -d -r", "LongPackets=0\n");
       RunTarvek([&] {
         WatchBoxes();
         KrmSetSendList({"first.bin", "second.txt"});

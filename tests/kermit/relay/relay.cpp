@@ -3,9 +3,10 @@
 // written to one slave copied to the other, both ways. At a given rate per
 // byte a byte is dropped or one of its bits is flipped (a fixed seed makes
 // the faults repeatable for the same bytes), and the line can be paced to a
-// baud rate (ten bits a byte, each direction on its own).
+// baud rate (ten bits a byte, each direction on its own) and given a
+// latency (each byte leaves no earlier than that after it came).
 //
-//   kermit_relay [--drop R] [--flip R] [--rate R] [--seed N] [--baud B]
+//   kermit_relay [--drop R] [--flip R] [--rate R] [--seed N] [--baud B] [--latency MS]
 //
 // --rate R is --drop R/2 --flip R/2. The relay prints the two slave paths,
 // one per line ("A=/dev/pts/3", "B=/dev/pts/4"), then runs until it gets
@@ -45,6 +46,7 @@ struct Options {
   double drop = 0, flip = 0;
   unsigned long long seed = 1;
   long baud = 0;  // 0: unpaced
+  double latencyMs = 0;
 };
 
 // One end: the master of a pseudo-terminal, and its slave held open raw so
@@ -61,6 +63,8 @@ struct Direction {
   End* to;
   std::mt19937_64 random;
   std::deque<unsigned char> queue;
+  // When the bytes of the queue may leave, by runs read at once: {count, due}.
+  std::deque<std::pair<size_t, Clock::time_point>> due;
   Clock::time_point nextDue;  // when the next byte may leave
   unsigned long long read = 0, dropped = 0, flipped = 0;
   Clock::time_point first{}, last{};  // the first byte read, the last written
@@ -115,9 +119,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else if (a == "--rate") o.drop = o.flip = atof(v) / 2;
     else if (a == "--seed") o.seed = strtoull(v, nullptr, 10);
     else if (a == "--baud") o.baud = atol(v);
+    else if (a == "--latency") o.latencyMs = atof(v);
     else return false;
   }
-  return o.drop >= 0 && o.flip >= 0 && o.drop + o.flip <= 1 && o.baud >= 0;
+  return o.drop >= 0 && o.flip >= 0 && o.drop + o.flip <= 1 && o.baud >= 0 && o.latencyMs >= 0;
 }
 
 void Take(Direction& d, const Options& o, const unsigned char* bytes, ssize_t n) {
@@ -126,6 +131,7 @@ void Take(Direction& d, const Options& o, const unsigned char* bytes, ssize_t n)
   if (d.first == Clock::time_point{}) d.first = now;
   if (d.queue.empty() && d.nextDue < now) d.nextDue = now;
   std::uniform_real_distribution<double> chance(0.0, 1.0);
+  size_t before = d.queue.size();
   for (ssize_t i = 0; i < n; ++i) {
     ++d.read;
     double r = chance(d.random);
@@ -140,6 +146,31 @@ void Take(Direction& d, const Options& o, const unsigned char* bytes, ssize_t n)
     }
     d.queue.push_back(b);
   }
+  auto at = now + std::chrono::microseconds(static_cast<long long>(o.latencyMs * 1000));
+  if (d.queue.size() > before) d.due.emplace_back(d.queue.size() - before, at);
+}
+
+// The bytes at the front of the queue that may leave now; when more may
+// (or the time of the first, when none may yet).
+size_t Due(Direction& d, Clock::time_point now, Clock::time_point* next) {
+  size_t n = 0;
+  for (const auto& [count, at] : d.due) {
+    if (at > now) {
+      *next = at;
+      return n;
+    }
+    n += count;
+  }
+  return n;
+}
+
+void Left(Direction& d, size_t n) {
+  while (n > 0 && !d.due.empty()) {
+    size_t k = std::min(n, d.due.front().first);
+    d.due.front().first -= k;
+    n -= k;
+    if (d.due.front().first == 0) d.due.pop_front();
+  }
 }
 
 void ReadSide(Direction& d, const Options& o) {
@@ -151,15 +182,22 @@ void ReadSide(Direction& d, const Options& o) {
 // Writes what is due; the milliseconds until more is due (-1: nothing waits).
 int WriteSide(Direction& d, const Options& o, Clock::time_point now) {
   if (d.queue.empty()) return -1;
-  size_t allowed = d.queue.size();
+  Clock::time_point firstDue{};
+  size_t allowed = Due(d, now, &firstDue);
+  if (allowed == 0) {
+    auto wait = std::chrono::duration_cast<std::chrono::microseconds>(firstDue - now).count();
+    return static_cast<int>(wait / 1000) + 1;
+  }
+  // Waiting for the latency is no idle time of the line: it earns no credit.
+  if (!d.due.empty() && d.nextDue < d.due.front().second) d.nextDue = d.due.front().second;
   auto perByte = std::chrono::nanoseconds(o.baud ? 10'000'000'000LL / o.baud : 0);
   if (o.baud) {
     if (now < d.nextDue) {
       auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(d.nextDue - now).count();
       return static_cast<int>(wait) + 1;
     }
-    allowed = static_cast<size_t>((now - d.nextDue) / perByte) + 1;
-    if (allowed > d.queue.size()) allowed = d.queue.size();
+    size_t paced = static_cast<size_t>((now - d.nextDue) / perByte) + 1;
+    if (paced < allowed) allowed = paced;
   }
   unsigned char buf[4096];
   size_t n = allowed < sizeof buf ? allowed : sizeof buf;
@@ -167,10 +205,12 @@ int WriteSide(Direction& d, const Options& o, Clock::time_point now) {
   ssize_t w = write(d.to->master, buf, n);
   if (w > 0) {
     d.queue.erase(d.queue.begin(), d.queue.begin() + w);
+    Left(d, static_cast<size_t>(w));
     d.nextDue += perByte * w;
     d.last = d.unanswered = Clock::now();
   } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
     d.queue.clear();  // the far side is gone: the line loses what it carried
+    d.due.clear();
   }
   if (d.queue.empty()) return -1;
   return o.baud ? 1 : 5;
@@ -181,7 +221,7 @@ int WriteSide(Direction& d, const Options& o, Clock::time_point now) {
 int main(int argc, char** argv) {
   Options o;
   if (!ParseOptions(argc, argv, o)) {
-    std::fprintf(stderr, "usage: kermit_relay [--drop R] [--flip R] [--rate R] [--seed N] [--baud B]\n");
+    std::fprintf(stderr, "usage: kermit_relay [--drop R] [--flip R] [--rate R] [--seed N] [--baud B] [--latency MS]\n");
     return 2;
   }
   End a, b;
@@ -196,8 +236,8 @@ int main(int argc, char** argv) {
   std::printf("A=%s\nB=%s\n", a.path.c_str(), b.path.c_str());
   std::fflush(stdout);
 
-  Direction ab{&a, &b, std::mt19937_64(o.seed), {}, Clock::now()};
-  Direction ba{&b, &a, std::mt19937_64(o.seed * 2654435761u + 1), {}, Clock::now()};
+  Direction ab{&a, &b, std::mt19937_64(o.seed), {}, {}, Clock::now()};
+  Direction ba{&b, &a, std::mt19937_64(o.seed * 2654435761u + 1), {}, {}, Clock::now()};
   while (!stopRequested) {
     pollfd fds[2] = {{a.master, 0, 0}, {b.master, 0, 0}};
     if (ab.queue.size() < kQueueLimit) fds[0].events |= POLLIN;
@@ -205,8 +245,9 @@ int main(int argc, char** argv) {
     auto now = Clock::now();
     int waitAb = WriteSide(ab, o, now), waitBa = WriteSide(ba, o, now);
     int timeout = waitAb < 0 ? waitBa : waitBa < 0 ? waitAb : (waitAb < waitBa ? waitAb : waitBa);
-    if (!ab.queue.empty() && !o.baud) fds[1].events |= POLLOUT;
-    if (!ba.queue.empty() && !o.baud) fds[0].events |= POLLOUT;
+    bool timed = o.baud || o.latencyMs > 0;
+    if (!ab.queue.empty() && !timed) fds[1].events |= POLLOUT;
+    if (!ba.queue.empty() && !timed) fds[0].events |= POLLOUT;
     if (poll(fds, 2, timeout) < 0 && errno != EINTR) break;
     if (fds[0].revents & POLLIN) {
       NoteAnswer(ab, ba);
