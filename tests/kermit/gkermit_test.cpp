@@ -1,6 +1,7 @@
 // Tarvek against gkermit, both directions, byte for byte: text, binary
 // (every byte value, long runs), empty and large files, the three block
-// checks, a 7-bit line with eighth-bit prefixing, a cancel and a peer error.
+// checks, a 7-bit line with eighth-bit prefixing, a cancel and a peer error;
+// long packets (as gkermit takes them) unless a test turns them off.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ class FromGkermit : public PeerProgramTest {
         EXPECT_EQ(krmLink.qbinOn, tarvek.find("Bytesize=7") != std::string::npos);
         EXPECT_EQ(krmLink.sQuote, krmSettings.sQuote);
         EXPECT_EQ(krmLink.rQuote, '#');  // the peer's
+        // gkermit takes long packets, but no window: long packets one at a time.
+        EXPECT_TRUE(krmExt.longOn);
+        EXPECT_EQ(krmExt.window, 1);
         Close();
       });
       for (const Sample& f : files) {
@@ -141,6 +145,10 @@ class ToGkermit : public PeerProgramTest {
         EXPECT_EQ(krmLink.qbinOn, tarvek.find("Bytesize=7") != std::string::npos);
         EXPECT_EQ(krmLink.sQuote, krmSettings.sQuote);
         EXPECT_EQ(krmLink.rQuote, '#');  // the peer's
+        // gkermit takes long packets (unless it is told a short length), but
+        // no window: long packets one at a time.
+        if (options.empty()) EXPECT_TRUE(krmExt.longOn);
+        EXPECT_EQ(krmExt.window, 1);
         Close();
       });
       for (const Sample& f : files) {
