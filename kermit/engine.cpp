@@ -278,7 +278,15 @@ BYTE KrmNextEvent() {
     krm.pending = 0;
     return e;
   }
-  if (KrmWindowed() && krm.state >= 2) return KrmWindowNextEvent();
+  if (KrmWindowed() && krm.state >= 2) {
+    BYTE e = KrmWindowNextEvent();
+    if (e == 's' || e == 'v' || e == 'w') e = kForeignType;
+    if (e == '$' && NothingMoreCanCome()) {
+      KrmOwnError(KRMS_LINEGONE);
+      return 'E';
+    }
+    return e;
+  }
   for (;;) {
     BYTE c = KrmReadPacket();
     // The internal events share the table's columns with packet types: a

@@ -50,9 +50,12 @@ struct Windows {
 
 int Mod(int s) { return ((s % 64) + 64) % 64; }
 
-void Resend(int s) {
+// Only the peer's asking (a NAK) and a timeout count towards the retry
+// limit: a damaged answer, or a later answer that shows an earlier one
+// lost, may have the same packet go once more for the same loss.
+void Resend(int s, bool counts = true) {
   SendSlot& slot = w.out[s];
-  ++slot.retries;
+  if (counts) ++slot.retries;
   ++krm.totalRetries;
   slot.stamp = ++w.stamp;
   KrmWriteAgain(slot.bytes.data(), static_cast<int>(slot.bytes.size()));
@@ -102,7 +105,7 @@ void Acknowledge(int s) {
   if (krmRx.length > 0 && krmRx.data[0] == 'Z') krm.cancel = 2;
   // Every earlier packet that went before this one was answered before it.
   for (int k = 0, j = w.low; j != s && k < w.held; ++k, j = Mod(j + 1))
-    if (!w.out[j].acked && w.out[j].stamp < slot.stamp) Resend(j);
+    if (!w.out[j].acked && w.out[j].stamp < slot.stamp) Resend(j, false);
   Rotate();
 }
 
@@ -153,8 +156,8 @@ BYTE SendSide() {
       Rotate();
     } else if (c == 'Q' || (c == 'T' && !KrmOutputPending())) {
       int e = Earliest();
-      if (OverLimit(e)) break;
-      if (e >= 0) Resend(e);
+      if (c == 'T' && OverLimit(e)) break;
+      if (e >= 0) Resend(e, c == 'T');
     } else if (c != 'Y' && c != 'N' && c != 'T' && s == krm.seq) {
       return c;
     }
@@ -228,6 +231,8 @@ BYTE ReceiveSide() {
       continue;
     }
     if (c == 'N' || c == 'Y') continue;  // not a receiver's to take
+    // A sound packet: the line works, the retries start again.
+    krm.retries = 0;
     int s = Mod(krmRx.seq);
     int ahead = Mod(s - krm.seq);
     if (ahead == 0) {

@@ -48,8 +48,9 @@ TEST_F(LineLost, AHostThatEndsEndsTheTransferAtOnce) {
     SCOPED_TRACE(command);
     InChild([&] {
       WriteFile(command == KRM_SEND ? "big.bin" : "peer/big.bin", Random(4 << 20, 5));
-      WriteProfile(std::string("timeout -s KILL 1.5 gkermit -q -i -P ") +
-                   (command == KRM_SEND ? "-r" : "-s big.bin"));
+      // Classic packets: long ones would move the whole file before the kill.
+      WriteProfile(std::string("timeout -s KILL 1.5 gkermit -q -i -P ") + (command == KRM_SEND ? "-r" : "-s big.bin"),
+                   "LongPackets=0\n");
       Clock::duration took{};
       EXPECT_EQ(Transfer(command, &took), "Line Lost");
       EXPECT_LT(took, kAtOnce);

@@ -77,6 +77,7 @@ TEST_F(WindowTest, WhatTheTwoSendInitsAgreeOn) {
     EXPECT_EQ(krmExt.window, c.window);
     Command(KRM_CANCEL_ABRUPTLY);
     Feed("");
+    Raw(1);  // the error packet that tells the peer
     Detach();
   }
 }
@@ -89,6 +90,7 @@ TEST_F(WindowTest, TheSendInitOffersLongPacketsAndAWindowUnlessTheBoxIsOff) {
   EXPECT_EQ(SentOne().data.substr(9), Capas(6, 16, 4000));
   Command(KRM_CANCEL_ABRUPTLY);
   Feed("");
+  Raw(1);  // the error packet that tells the peer
   Detach();
   // Off: the classic block, byte for byte.
   Init("LongPackets=0\n");
@@ -105,7 +107,7 @@ TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
   Packet f = BeginSend({"big.bin"}, ExtendedInit(Capas(2, 0, 1000)), 3);
   Peer('Y', f.seq, "", 3);
   std::string got;
-  size_t packets = 0;
+  size_t packets = 0, longest = 0;
   for (;;) {
     Packet p = SentOne(3);
     if (p.type != 'D') {
@@ -114,12 +116,15 @@ TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
       break;
     }
     ++packets;
+    longest = std::max(longest, p.data.size());
     EXPECT_LE(p.data.size() + 3 + 5, 1000u);
     got += Unquote(p.data);
     Peer('Y', p.seq, "", 3);
   }
   EXPECT_EQ(got, data);
-  EXPECT_LE(packets, data.size() * 13 / 10 / 900 + 1);  // filled to the brim
+  // They start at 500 bytes and grow to the peer's length, filled to the brim.
+  EXPECT_LE(packets, data.size() * 13 / 10 / 500 + 1);
+  EXPECT_GT(longest, 900u);
   Packet b = SentOne(3);
   EXPECT_EQ(b.type, 'B');
   Peer('Y', b.seq, "", 3);
