@@ -11,7 +11,8 @@
 //   start[1]  bits 0-2 the retry limit - 1, bits 3-5 the outbound quote
 //             char, bits 6-7 the inbound one (from kQuotes)
 //   start[2]  the files to send: their number and sizes
-//   start[3]  the seed of their contents
+//   start[3]  the seed of their contents; bits 0-2 the window offered - 1,
+//             bits 3-6 the long packet length offered, bit 7 classic only
 // Each step begins with an op byte; kSteps says which ops do what. A peer
 // packet is: op (its type, and how it is framed and fed), a sequence byte
 // (below 64: that far after the number the engine expects, so 0 is the right
@@ -22,8 +23,9 @@
 // files of names up to 255 bytes and no temporary file; nothing may appear
 // beside it, and no descriptor may be left open.
 //
-// To fuzz more states (long packets, sliding windows) add steps to kSteps
-// and framing to Frame; the rest stays.
+// A Send-Init step offers long packets and windows; data longer than a
+// classic packet holds goes as a long packet once they are agreed. To fuzz
+// more states add steps to kSteps and framing to Frame; the rest stays.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -152,6 +154,22 @@ const char kTypes[16] = {'S', 'Y', 'F', 'D', 'Z', 'B', 'N', 'E', 'Y', 'D', 'X', 
 std::string Frame(BYTE type, int seq, std::string data, bool badCheck) {
   int check = type == 'S' ? 1 : krmLink.chkLen;
   size_t room = static_cast<size_t>(94 - 2 - check);
+  if (data.size() > room && krmExt.longOn && type != 'S') {
+    // A long packet: LEN tochar(0), the extended length, the header's check.
+    size_t n = data.size() + static_cast<size_t>(check);
+    std::string covered = {static_cast<char>(KrmToChar(0)), static_cast<char>(KrmToChar(seq)),
+                           static_cast<char>(type), static_cast<char>(KrmToChar(static_cast<int>(n / 95))),
+                           static_cast<char>(KrmToChar(static_cast<int>(n % 95)))};
+    BYTE h;
+    KrmMakeCheck(1, reinterpret_cast<const BYTE*>(covered.data()), 5, &h);
+    covered += static_cast<char>(h);
+    covered += data;
+    BYTE sum[3];
+    KrmMakeCheck(check, reinterpret_cast<const BYTE*>(covered.data()), static_cast<int>(covered.size()), sum);
+    if (badCheck) sum[0] ^= 1;
+    return std::string(1, static_cast<char>(krmLink.rMark)) + covered +
+           std::string(reinterpret_cast<char*>(sum), static_cast<size_t>(check)) + static_cast<char>(krmLink.rEol);
+  }
   if (data.size() > room) data.resize(room);
   std::string covered;
   covered += static_cast<char>(KrmToChar(static_cast<int>(data.size()) + check + 2));
@@ -226,13 +244,27 @@ void StartAgain(uint8_t op, Input&) {
 
 void EmptyPass(uint8_t, Input&) { Feed(""); }
 
+// A Send-Init (or its acknowledgement, op bit 2) that offers long packets
+// (op bit 0) and a window (op bit 1): the peer's window and length from the
+// next bytes, the nine classic fields as a peer with the 3-byte check sends
+// them, then CAPAS, WINDO, MAXLX1, MAXLX2.
+void ExtendedInit(uint8_t op, Input& in) {
+  int window = in.Byte() % 32, length = in.Byte() * 40;
+  std::string block = "~% @-#N3 ";
+  block += static_cast<char>(KrmToChar(((op & 1) ? 2 : 0) | ((op & 2) ? 4 : 0)));
+  block += static_cast<char>(KrmToChar(window));
+  block += static_cast<char>(KrmToChar(length / 95 % 95));
+  block += static_cast<char>(KrmToChar(length % 95));
+  Feed(Frame((op & 4) ? 'Y' : 'S', 0, block, false));
+}
+
 struct Step {
   uint8_t first, last;
   void (*run)(uint8_t op, Input& in);
 };
 const Step kSteps[] = {
     {0x00, 0x7F, PeerPacket}, {0x80, 0x9F, Timeout},    {0xA0, 0xAF, Cancel},    {0xB0, 0xBF, Noise},
-    {0xC0, 0xC7, LineGone},   {0xC8, 0xCF, StartAgain}, {0xD0, 0xFF, EmptyPass},
+    {0xC0, 0xC7, LineGone},   {0xC8, 0xCF, StartAgain}, {0xD0, 0xD7, ExtendedInit}, {0xD8, 0xFF, EmptyPass},
 };
 
 // ---- An input from its start to its checks ----------------------------------------------------
@@ -259,6 +291,9 @@ void Configure(const uint8_t* start) {
   s.sEol = s.rEol = 13;
   s.sQuote = kQuotes[(start[1] >> 3) & 7];
   s.rQuote = kQuotes[start[1] >> 6];
+  s.longPackets = (start[3] & 0x80) ? 0 : 1;
+  s.windowSize = static_cast<INT16>(1 + (start[3] & 7));
+  s.longPktlen = static_cast<INT16>(100 + 60 * ((start[3] >> 3) & 15));
 }
 
 // Up to three files with names a peer might not expect, of sizes around a
