@@ -68,7 +68,7 @@ TEST_F(WindowTest, WhatTheTwoSendInitsAgreeOn) {
   };
   for (const Negotiation& c : cases) {
     SCOPED_TRACE(c.name);
-    Init(c.kermit);
+    Init(std::string(c.kermit).find("LongPackets=") == std::string::npos ? "LongPackets=1\n" + std::string(c.kermit) : c.kermit);
     Packet reply = BeginReceive(ExtendedInit(c.peer));
     EXPECT_EQ(reply.type, 'Y');
     EXPECT_EQ(reply.data.substr(9), c.reply);
@@ -83,7 +83,7 @@ TEST_F(WindowTest, WhatTheTwoSendInitsAgreeOn) {
 }
 
 TEST_F(WindowTest, TheSendInitOffersLongPacketsAndAWindowUnlessTheBoxIsOff) {
-  Init();
+  Init("LongPackets=1\n");
   WriteFile("a.txt", "a");
   KrmSetSendList({"a.txt"});
   Command(KRM_SEND);
@@ -100,7 +100,7 @@ TEST_F(WindowTest, TheSendInitOffersLongPacketsAndAWindowUnlessTheBoxIsOff) {
 }
 
 TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
-  Init();
+  Init("LongPackets=1\n");
   std::string data = Random(20000, 7);
   WriteFile("big.bin", data);
   // Sending to a peer that takes 1000-byte packets, one at a time.
@@ -132,7 +132,7 @@ TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
   Detach();
 
   // Receiving long packets from it.
-  Init();
+  Init("LongPackets=1\n");
   BeginReceive(ExtendedInit(Capas(2, 0, 9024)));
   Peer('F', 1, "big.bin", 3);
   SentOne(3);
@@ -161,7 +161,7 @@ class SendWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    Init("LongPktlen=200\n");
+    Init("LongPackets=1\nLongPktlen=200\n");
     data_ = Random(3000, 11);
     WriteFile("w.bin", data_);
     Packet f = BeginSend({"w.bin"}, ExtendedInit(Capas(6, 4, 200)), 3);
@@ -236,7 +236,7 @@ class ReceiveWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    Init();
+    Init("LongPackets=1\n");
     BeginReceive(ExtendedInit(Capas(6, 8, 4000)));
     Peer('F', 1, "w.bin", 3);
     EXPECT_EQ(SentOne(3).type, 'Y');
