@@ -350,7 +350,7 @@ void KrmWriteSettings(const UINT* keyIds, int count);
 #define IDC_KRM_RQUOTE 513
 #define IDC_KRM_LONGPACKETS 514  // "Long packets and windows"
 
-// Keys of section [Kermit] beyond the design's 22.
+// Keys of section [Kermit] after the 22 classic ones.
 #define KRMK_LONGPACKETS 10150
 #define KRMK_LONGPKTLEN 10151
 #define KRMK_WINDOWSIZE 10152
