@@ -234,7 +234,9 @@ TEST_F(DeviceTest, XoffOnlyWhenTheProgramFallsBehind) {
     ASSERT_EQ(cid, 0);
     ASSERT_EQ(write(dev.master(), burst.data(), burst.size()), 96);
     ASSERT_TRUE(pumpUntil([&] { return statusOf(cid).cbInQue == 96; })) << c.name;
-    if (c.readBetween) EXPECT_EQ(readBytes(cid, 96), burst) << c.name;
+    if (c.readBetween) {
+      EXPECT_EQ(readBytes(cid, 96), burst) << c.name;
+    }
     pumpFor(50);
     EXPECT_FALSE(statusOf(cid).status & CSTF_XOFFSENT) << c.name;
     ASSERT_EQ(write(dev.master(), burst.data(), burst.size()), 96);
