@@ -147,7 +147,9 @@ class ToGkermit : public PeerProgramTest {
         EXPECT_EQ(krmLink.rQuote, '#');  // the peer's
         // gkermit takes long packets (unless it is told a short length), but
         // no window: long packets one at a time.
-        if (options.empty()) EXPECT_TRUE(krmExt.longOn);
+        if (options.empty()) {
+          EXPECT_TRUE(krmExt.longOn);
+        }
         EXPECT_EQ(krmExt.window, 1);
         Close();
       });

@@ -16,7 +16,7 @@ std::string Str(const BYTE* p, int n) { return std::string(reinterpret_cast<cons
 
 // Default settings, an 8-bit line, nothing of a peer taken yet.
 void DefaultLink() {
-  krmSettings = KRMSETTINGS{1, 1, 1, 1, 1, 1, 0, 10, 1, 1, 80, 80, 5, 5, 0, 0, 0, 0, 13, 13, '#', '#'};
+  krmSettings = KRMSETTINGS{1, 1, 1, 1, 1, 1, 0, 10, 1, 1, 80, 80, 5, 5, 0, 0, 0, 0, 13, 13, '#', '#', 0, 4000, 16};
   KrmResetLink(TRUE);
 }
 
