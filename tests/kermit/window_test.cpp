@@ -73,7 +73,9 @@ TEST_F(WindowTest, WhatTheTwoSendInitsAgreeOn) {
     EXPECT_EQ(reply.type, 'Y');
     EXPECT_EQ(reply.data.substr(9), c.reply);
     EXPECT_EQ(!!krmExt.longOn, c.longOn);
-    if (c.longOn) EXPECT_EQ(krmExt.longMax, c.longMax);
+    if (c.longOn) {
+      EXPECT_EQ(krmExt.longMax, c.longMax);
+    }
     EXPECT_EQ(krmExt.window, c.window);
     Command(KRM_CANCEL_ABRUPTLY);
     Feed("");
