@@ -24,6 +24,7 @@
 #include "shell/shell.h"
 #include "support/child.h"
 #include "support/pump.h"
+#include "support/window.h"
 
 namespace setuptest {
 
@@ -51,15 +52,7 @@ LRESULT CountIniChanges(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-void ListenForIniChanges() {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = CountIniChanges;
-  wc.hInstance = GetProgramInstance();
-  wc.lpszClassName = "IniChangeCounter";
-  RegisterClass(&wc);
-  CreateWindow("IniChangeCounter", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, GetProgramInstance(),
-               nullptr);
-}
+void ListenForIniChanges() { testsupport::ListeningWindow("IniChangeCounter", CountIniChanges); }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())

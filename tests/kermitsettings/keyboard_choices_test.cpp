@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/program_fixture.h"
+#include "support/window.h"
 #include "kermit/krm.h"
 #include "plat/testing.h"
 #include "shell/state.h"
@@ -51,15 +52,7 @@ LRESULT RecordCommands(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-HWND Recorder() {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = RecordCommands;
-  wc.hInstance = GetProgramInstance();
-  wc.lpszClassName = "CommandRecorder";
-  RegisterClass(&wc);
-  return CreateWindow("CommandRecorder", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, GetProgramInstance(),
-                      nullptr);
-}
+HWND Recorder() { return testsupport::ListeningWindow("CommandRecorder", RecordCommands); }
 
 std::string CommandsPosted(HWND recorder) {
   MSG m;
