@@ -5,8 +5,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "dialogs/dialogs.h"
@@ -15,17 +13,13 @@
 #include "setup_fixture.h"
 #include "shell/settings.h"
 #include "support/child.h"
+#include "support/dialog_driver.h"
 #include "support/smallfs.h"
 
 namespace setuptest {
 namespace {
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using screendlg::FileText;
 
 struct Dialog {
   const char* name;
