@@ -28,12 +28,6 @@ std::vector<COMMDEVICE> shown;
 
 std::string ComName(int index) { return "COM" + std::to_string(index + 1); }
 
-std::string TargetOf(const std::string& name) {
-  char target[4096];
-  GetCommTarget(name.c_str(), target, sizeof target);
-  return target;
-}
-
 std::string Trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return {};
@@ -68,7 +62,7 @@ void FillList(HWND hDlg) {
 }
 
 void ShowTargetOf(HWND hDlg, int index) {
-  SetDlgItemText(hDlg, IDC_PORT_TARGET, TargetOf(ComName(index)).c_str());
+  SetDlgItemText(hDlg, IDC_PORT_TARGET, CommTarget(ComName(index)).c_str());
   SelectTarget(hDlg);
 }
 
@@ -76,7 +70,7 @@ void Init(HWND hDlg) {
   int index = shell.commId == 1 ? 1 : 0;
   SetRadio(hDlg, kCom, index);
   SendDlgItemMessage(hDlg, IDC_PORT_TARGET, EM_LIMITTEXT, sizeof(COMMDEVICE::path) - 1, 0);
-  SetDlgItemText(hDlg, IDC_PORT_TARGET, TargetOf(ComName(index)).c_str());
+  SetDlgItemText(hDlg, IDC_PORT_TARGET, CommTarget(ComName(index)).c_str());
   FillList(hDlg);
   SetBox(hDlg, IDC_PORT_RECONNECT, settings.reconnect);
   WatchCommDevices(hDlg, WM_PORT_DEVICES);
@@ -100,9 +94,9 @@ PORTVALUE Remember(const std::string& name) {
   GetProfileString("ports", name.c_str(), "\x01", text, sizeof text);
   v.inProfile = std::string(text) != "\x01";
   if (v.inProfile) v.profile = text;
-  std::string now = TargetOf(name);
+  std::string now = CommTarget(name);
   SetCommTarget(name.c_str(), nullptr);
-  if (TargetOf(name) != now) v.run = now;
+  if (CommTarget(name) != now) v.run = now;
   SetCommTarget(name.c_str(), v.run.c_str());
   return v;
 }
@@ -122,7 +116,7 @@ BOOL Apply(HWND hDlg) {
   }
   int index = ReadRadio(hDlg, kCom);
   std::string name = ComName(index);
-  BOOL changed = target != TargetOf(name);
+  BOOL changed = target != CommTarget(name);
   PORTVALUE old = Remember(name);
   if (changed) {
     // The choice is the profile's from now on, also over a command line's.

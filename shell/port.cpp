@@ -20,18 +20,12 @@ namespace {
 // Whether the caption says that the host's XOFF holds our output.
 BOOL outputHeld = FALSE;
 
-std::string TargetOf(LPCSTR name) {
-  char target[4096];
-  GetCommTarget(name, target, sizeof target);
-  return target;
-}
-
 // "COM1 (/dev/ttyS0): permission denied; on Debian, join the dialout
 // group." The cause is the last failed open's.
 std::string Describe(LPCSTR name) {
   char cause[256];
   GetCommOpenFailure(cause, sizeof cause);
-  std::string text = std::string(name) + " (" + TargetOf(name) + ")";
+  std::string text = std::string(name) + " (" + CommTarget(name) + ")";
   if (*cause) text += std::string(": ") + cause;
   return text + ".";
 }
@@ -41,6 +35,11 @@ std::string FailureText(LPCSTR name, int code) {
   char error[80];
   ErrorText(code, error, sizeof error);
   return std::string(error) + "\n" + Describe(name);
+}
+
+// A port that could not be opened again or switched to.
+void ShowFailure(HWND owner, LPCSTR name, int code) {
+  MessageBox(owner, FailureText(name, code).c_str(), shell.productName, MB_OK | MB_ICONINFORMATION);
 }
 
 // One failed name: its failure and "  Try another port?" under the port's
@@ -117,6 +116,12 @@ BOOL StartWith(HWND owner, int id, LPCSTR name) {
 
 }  // namespace
 
+std::string CommTarget(const std::string& name) {
+  char target[4096];
+  GetCommTarget(name.c_str(), target, sizeof target);
+  return target;
+}
+
 void UpdateCaption() {
   char prefix[80], waiting[40], device[256];
   LoadString(shell.hInst, 102, prefix, sizeof prefix);
@@ -171,7 +176,7 @@ BOOL SwitchToPort(HWND owner, int index, BOOL force) {
     if (!force && !shell.portLost) return TRUE;
     int r = ReopenComm(index);
     if (r < 0) {
-      MessageBox(owner, FailureText(name, r).c_str(), shell.productName, MB_OK | MB_ICONINFORMATION);
+      ShowFailure(owner, name, r);
       return FALSE;
     }
     TakePort(index, name);
@@ -180,7 +185,7 @@ BOOL SwitchToPort(HWND owner, int index, BOOL force) {
   }
   int id = OpenComm(name, RX_QUEUE_SIZE, TX_QUEUE_SIZE);
   if (id < 0) {
-    MessageBox(owner, FailureText(name, id).c_str(), shell.productName, MB_OK | MB_ICONINFORMATION);
+    ShowFailure(owner, name, id);
     return FALSE;
   }
   if (shell.commId < 0) return StartWith(owner, id, name);

@@ -3,6 +3,8 @@
 // port and timed breaks.
 #pragma once
 
+#include <string>
+
 #include "plat/comm.h"
 #include "plat/types.h"
 #include "shell/settings.h"
@@ -25,6 +27,9 @@ BOOL OpenPort(HINSTANCE hInstance);
 // lost, or when `force` (its target changed). FALSE after a message that
 // names the device and the cause.
 BOOL SwitchToPort(HWND owner, int index, BOOL force);
+// What the COM name `name` opens now: its target for this run, from
+// [ports], or the default.
+std::string CommTarget(const std::string& name);
 // The main window's caption: the product, the port in use, what it waits
 // for and whether the host holds our output. Built here only, whatever
 // changes it.
