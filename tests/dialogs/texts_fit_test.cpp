@@ -24,6 +24,12 @@
 #include "resources/resources.h"
 #include "support/child.h"
 
+// The platform's own stripping of "&" from a control's text (platform/qt/controls.h,
+// whose includes are the platform's private ones).
+namespace plat::qt {
+QString withoutMnemonics(const QString& text);
+}
+
 namespace {
 
 BOOL NoProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
@@ -33,15 +39,8 @@ std::string NameOf(const DialogResource* t) {
   return t->name;
 }
 
-QString Shown(const QString& text) {
-  QString out;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) ++i;
-    else if (text[i] == u'&') continue;
-    out.append(text[i]);
-  }
-  return out;
-}
+// What a control shows of its text.
+QString Shown(const QString& text) { return plat::qt::withoutMnemonics(text); }
 
 // Why control `w` does not show its whole text, or "".
 std::string Clipped(QWidget* w) {
