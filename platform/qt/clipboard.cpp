@@ -51,13 +51,16 @@ QClipboard* answeringSelection() {
   return cb && plat::qt::clipboardOwnerAnswers(kOwnerAnswerMs, true) ? cb : nullptr;
 }
 
-}  // namespace
-
-bool clipboardHasText() {
-  QClipboard* cb = answering();
-  const QMimeData* md = cb ? cb->mimeData(QClipboard::Clipboard) : nullptr;
+// Whether the board (null when its owner is silent) holds text that is not
+// empty.
+bool hasText(QClipboard* cb, QClipboard::Mode mode) {
+  const QMimeData* md = cb ? cb->mimeData(mode) : nullptr;
   return md && md->hasText() && !md->text().isEmpty();
 }
+
+}  // namespace
+
+bool clipboardHasText() { return hasText(answering(), QClipboard::Clipboard); }
 
 std::string clipboardText() {
   QClipboard* cb = answering();
@@ -75,9 +78,7 @@ void setClipboardText(const std::string& bytes) {
 
 bool selectionHasText() {
   if (!desktopSelection(board())) return !ownSelection.empty();
-  QClipboard* cb = answeringSelection();
-  const QMimeData* md = cb ? cb->mimeData(QClipboard::Selection) : nullptr;
-  return md && md->hasText() && !md->text().isEmpty();
+  return hasText(answeringSelection(), QClipboard::Selection);
 }
 
 std::string selectionText() {
