@@ -47,6 +47,7 @@
 #include "resources/resources.h"
 #include "shell/input.h"
 #include "shell/state.h"
+#include "tests/support/rxfeed.h"
 
 namespace fs = std::filesystem;
 
@@ -119,14 +120,9 @@ struct Input {
 void Feed(const std::string& bytes) {
   size_t at = 0;
   do {
-    INPUTCURSOR& rx = shell.rxCursor;
-    if (rx.count > 0 && rx.next != shell.rxBuffer) std::memmove(shell.rxBuffer, rx.next, rx.count);
-    if (rx.count < 0) rx.count = 0;
-    rx.next = shell.rxBuffer;
-    size_t n = std::min(bytes.size() - at, static_cast<size_t>(RX_BUFFER_SIZE - rx.count));
-    std::memcpy(shell.rxBuffer + rx.count, bytes.data() + at, n);
-    rx.count = static_cast<INT16>(rx.count + n);
+    size_t n = testsupport::AppendToRxBuffer(bytes, at);
     at += n;
+    INPUTCURSOR& rx = shell.rxCursor;
     if (!KrmTransferActive()) {
       // The terminal's now: what is left of the last packet, then the rest.
       KrmPassOverLateEol();

@@ -20,6 +20,7 @@
 #include "resources/resources.h"
 #include "shell/input.h"
 #include "shell/state.h"
+#include "tests/support/rxfeed.h"
 
 namespace krmtest {
 
@@ -185,15 +186,8 @@ void KermitTest::Detach() {
 void KermitTest::Feed(const std::string& bytes) {
   size_t at = 0;
   do {
+    at += testsupport::AppendToRxBuffer(bytes, at);
     INPUTCURSOR& rx = shell.rxCursor;
-    // As the shell reads: compact, then append what fits.
-    if (rx.count > 0 && rx.next != shell.rxBuffer) std::memmove(shell.rxBuffer, rx.next, rx.count);
-    if (rx.count < 0) rx.count = 0;
-    rx.next = shell.rxBuffer;
-    size_t n = std::min(bytes.size() - at, static_cast<size_t>(RX_BUFFER_SIZE - rx.count));
-    std::memcpy(shell.rxBuffer + rx.count, bytes.data() + at, n);
-    rx.count = static_cast<INT16>(rx.count + n);
-    at += n;
     if (!KrmTransferActive()) return;
     INT16 before = rx.count;
     KrmEngine();
