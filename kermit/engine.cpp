@@ -270,6 +270,20 @@ bool NothingMoreCanCome() {
   return stat.cbInQue == 0;
 }
 
+// What a read brought, as the table takes it. The internal events share the
+// table's columns with packet types: a packet of such a type is a type the
+// table does not know, never the event (which would start a transfer over
+// the one running). A timeout once the line is gone for good ends the
+// transfer: nobody is left to tell.
+BYTE AsTableEvent(BYTE c) {
+  if (c == 's' || c == 'v' || c == 'w') return kForeignType;
+  if (c == '$' && NothingMoreCanCome()) {
+    KrmOwnError(KRMS_LINEGONE);
+    return 'E';
+  }
+  return c;
+}
+
 }  // namespace
 
 BYTE KrmNextEvent() {
@@ -278,25 +292,9 @@ BYTE KrmNextEvent() {
     krm.pending = 0;
     return e;
   }
-  if (KrmWindowed() && krm.state >= 2) {
-    BYTE e = KrmWindowNextEvent();
-    if (e == 's' || e == 'v' || e == 'w') e = kForeignType;
-    if (e == '$' && NothingMoreCanCome()) {
-      KrmOwnError(KRMS_LINEGONE);
-      return 'E';
-    }
-    return e;
-  }
+  if (KrmWindowed() && krm.state >= 2) return AsTableEvent(KrmWindowNextEvent());
   for (;;) {
-    BYTE c = KrmReadPacket();
-    // The internal events share the table's columns with packet types: a
-    // packet of such a type is a type the table does not know, never the
-    // event (which would start a transfer over the one running).
-    if (c == 's' || c == 'v' || c == 'w') c = kForeignType;
-    if (c == '$' && NothingMoreCanCome()) {
-      KrmOwnError(KRMS_LINEGONE);  // nobody is left to tell
-      return 'E';
-    }
+    BYTE c = AsTableEvent(KrmReadPacket());
     // An error packet counts whatever its number.
     if (c == '$' || c == 'E') return c;
     bool retry = c == 'N' || c == 'Q' || c == 'T';
