@@ -47,9 +47,16 @@ BOOL PORTBOXPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 #define IDC_MINI_COLS80 110
 #define IDC_MINI_COLS132 111
 
-// Modem. The baud-rate buttons stand in the order of the baud-rate table:
-// 110 .. 19200 are 100 .. 108, the three faster rates 140 .. 142.
+// Modem. The baud-rate buttons, in the order of the baud-rate table (the
+// three faster rates came after the other controls were numbered).
 #define IDC_MODEM_BAUD110 100
+#define IDC_MODEM_BAUD134 101  // 134.5
+#define IDC_MODEM_BAUD300 102
+#define IDC_MODEM_BAUD600 103
+#define IDC_MODEM_BAUD1200 104
+#define IDC_MODEM_BAUD2400 105
+#define IDC_MODEM_BAUD4800 106
+#define IDC_MODEM_BAUD9600 107
 #define IDC_MODEM_BAUD19200 108
 #define IDC_MODEM_BAUD38400 140
 #define IDC_MODEM_BAUD57600 141

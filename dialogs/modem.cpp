@@ -6,6 +6,7 @@
 
 #include "dialogs/buttons.h"
 #include "dialogs/dialogs.h"
+#include "resources/stringids.h"
 #include "screen/screen.h"
 #include "shell/serial.h"
 #include "shell/settings.h"
@@ -14,8 +15,9 @@
 
 namespace {
 
-const int kBaudIds[] = {IDC_MODEM_BAUD110, 101, 102, 103, 104, 105, 106, 107, IDC_MODEM_BAUD19200,
-                        IDC_MODEM_BAUD38400, IDC_MODEM_BAUD57600, IDC_MODEM_BAUD115200};
+const int kBaudIds[] = {IDC_MODEM_BAUD110,  IDC_MODEM_BAUD134,   IDC_MODEM_BAUD300,   IDC_MODEM_BAUD600,
+                        IDC_MODEM_BAUD1200, IDC_MODEM_BAUD2400,  IDC_MODEM_BAUD4800,  IDC_MODEM_BAUD9600,
+                        IDC_MODEM_BAUD19200, IDC_MODEM_BAUD38400, IDC_MODEM_BAUD57600, IDC_MODEM_BAUD115200};
 static_assert(std::size(kBaudIds) == std::size(kBaudRates), "one button per baud rate");
 
 const RADIOGROUP kGroups[] = {
@@ -87,8 +89,8 @@ void Save(HWND hDlg) {
   // Neither "Initial Port" button: the first port is another one, kept.
   int initial = CheckedRadio(hDlg, kGroups[kInitialPort]);
   if (initial >= 0) {
-    LoadString(shell.hInst, initial == 0 ? 104 : 105, chosen.port1, sizeof chosen.port1);
-    LoadString(shell.hInst, initial == 0 ? 105 : 104, chosen.port2, sizeof chosen.port2);
+    LoadString(shell.hInst, initial == 0 ? IDS_COM1 : IDS_COM2, chosen.port1, sizeof chosen.port1);
+    LoadString(shell.hInst, initial == 0 ? IDS_COM2 : IDS_COM1, chosen.port2, sizeof chosen.port2);
   }
   chosen.localEcho = static_cast<UINT16>(shell.localEchoOn);
   GetLineParameters(shell.dcb, chosen);
@@ -115,7 +117,7 @@ void Apply(HWND hDlg) {
   }
   SetLineParameters(shell.dcb, old, READ_AT_STARTUP);
   SetCommState(&shell.dcb);
-  MessageBoxId(hDlg, r, MB_OK | MB_ICONINFORMATION);
+  MessageBoxId(hDlg, CommErrorString(r), MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace

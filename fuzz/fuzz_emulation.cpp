@@ -25,6 +25,7 @@
 #include "emulation/terminals.h"
 #include "plat/testing.h"
 #include "resources/resources.h"
+#include "resources/stringids.h"
 #include "screen/screen.h"
 #include "shell/input.h"
 #include "shell/serial.h"
@@ -142,7 +143,7 @@ void Start(uint8_t flags) {
   SHELLSTATE fresh{};
   shell = fresh;
   shell.hInst = GetProgramInstance();
-  LoadString(shell.hInst, 100, shell.productName, sizeof shell.productName);
+  LoadString(shell.hInst, IDS_PRODUCTNAME, shell.productName, sizeof shell.productName);
   shell.hwndMain = world.top;
   shell.hwndScreen = screen;
   shell.commId = NO_PORT;

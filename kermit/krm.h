@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "plat/types.h"
+#include "resources/stringids.h"
 
 struct INPUTCURSOR;
 
@@ -57,21 +58,7 @@ constexpr int KrmInRange(int v, int lo, int hi, int fallback) { return v >= lo &
 #define IDT_KRMDELAY 10201   // the delay before the first packet of a send
 #define IDT_KRMCOUNTS 10202  // showing the newest counts
 
-// Status texts.
-#define KRMS_DONE 10100
-#define KRMS_UNRECOGNIZED 10101
-#define KRMS_CANCELLED 10102
-#define KRMS_RETRIES 10103
-#define KRMS_OPEN 10104
-#define KRMS_WRITE 10106
-#define KRMS_CLOSE 10107
-#define KRMS_SENDINIT 10109
-#define KRMS_SENDOPEN 10110
-#define KRMS_SENDDATA 10111
-#define KRMS_SENDEOF 10112
-#define KRMS_SENDEOT 10113
-#define KRMS_LINEGONE 10140
-#define KRMS_SECTION 10116  // "Kermit": the profile section, the icon, the boxes' caption
+// Status texts: KRMS_* (resources/stringids.h).
 
 // Fields of the transfer-status box.
 #define KRMF_LABEL 100
@@ -315,7 +302,7 @@ int KrmPacketsDialog(HWND owner);
 BOOL KRMPROTOCOL(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL KRMPACKETS(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Writes the settings of the keys `keyIds` (string numbers 10117 .. 10138),
+// Writes the settings of the keys `keyIds` (KRMK_*),
 // in that order, as decimal text into section [Kermit] (settings.cpp), then
 // tells every top-level window that the section changed.
 void KrmWriteSettings(const UINT* keyIds, int count);
@@ -349,11 +336,6 @@ void KrmWriteSettings(const UINT* keyIds, int count);
 #define IDC_KRM_SQUOTE 512
 #define IDC_KRM_RQUOTE 513
 #define IDC_KRM_LONGPACKETS 514  // "Long packets and windows"
-
-// Keys of section [Kermit] after the 22 classic ones.
-#define KRMK_LONGPACKETS 10150
-#define KRMK_LONGPKTLEN 10151
-#define KRMK_WINDOWSIZE 10152
 
 // ---- Status box, menu, icon (status.cpp) ----------------------------------------------------
 // Creates the transfer-status box over the hidden terminal windows, and

@@ -46,31 +46,31 @@ KRMSETTINGS& s = krmSettings;
 
 // In the order they are read.
 const SettingKey kKeys[] = {
-    {10117, 1, kAny, &s.timer, nullptr},
-    {10118, 1, kAny, &s.filewarn, nullptr},
-    {10121, 1, kAny, &s.bell, nullptr},
-    {10119, 1, kAny, &s.verbose, nullptr},
-    {10120, 1, kAny, &s.discard, nullptr},
+    {KRMK_TIMER, 1, kAny, &s.timer, nullptr},
+    {KRMK_FILEWARN, 1, kAny, &s.filewarn, nullptr},
+    {KRMK_BELL, 1, kAny, &s.bell, nullptr},
+    {KRMK_VERBOSE, 1, kAny, &s.verbose, nullptr},
+    {KRMK_DISCARD, 1, kAny, &s.discard, nullptr},
     // The 3-byte CRC unless the profile asks for less: a line noise that
     // the one-character check lets through is a damaged file called done.
     // A peer that takes only 1 makes it 1 in the Send-Init exchange.
-    {10122, 3, kBlockCheck, &s.blockCheck, nullptr},
-    {10124, 10, kRetryLimit, &s.retryLimit, nullptr},
-    {10123, 0, kSendDelay, &s.sendDelay, nullptr},
-    {10125, 1, kMark, nullptr, &s.sMark},
-    {10126, 1, kMark, nullptr, &s.rMark},
-    {10127, 80, kPacketLen, &s.sMaxpktlen, nullptr},
-    {10128, 80, kPacketLen, &s.rMaxpktlen, nullptr},
-    {10129, 5, kTimeOut, &s.sTimeOut, nullptr},
-    {10130, 5, kTimeOut, &s.rTimeOut, nullptr},
-    {10131, 0, kPadCount, &s.sPadCount, nullptr},
-    {10132, 0, kPadCount, &s.rPadCount, nullptr},
-    {10133, 0, kSendPadChar, nullptr, &s.sPadChar},
-    {10134, 0, kRecvPadChar, nullptr, &s.rPadChar},
-    {10135, 13, kEol, nullptr, &s.sEol},
-    {10136, 13, kEol, nullptr, &s.rEol},
-    {10137, '#', kQuote, nullptr, &s.sQuote},
-    {10138, '#', kQuote, nullptr, &s.rQuote},
+    {KRMK_BLOCKCHECK, 3, kBlockCheck, &s.blockCheck, nullptr},
+    {KRMK_RETRYLIMIT, 10, kRetryLimit, &s.retryLimit, nullptr},
+    {KRMK_SENDDELAY, 0, kSendDelay, &s.sendDelay, nullptr},
+    {KRMK_SMARK, 1, kMark, nullptr, &s.sMark},
+    {KRMK_RMARK, 1, kMark, nullptr, &s.rMark},
+    {KRMK_SMAXPKTLEN, 80, kPacketLen, &s.sMaxpktlen, nullptr},
+    {KRMK_RMAXPKTLEN, 80, kPacketLen, &s.rMaxpktlen, nullptr},
+    {KRMK_STIMEOUT, 5, kTimeOut, &s.sTimeOut, nullptr},
+    {KRMK_RTIMEOUT, 5, kTimeOut, &s.rTimeOut, nullptr},
+    {KRMK_SPADCOUNT, 0, kPadCount, &s.sPadCount, nullptr},
+    {KRMK_RPADCOUNT, 0, kPadCount, &s.rPadCount, nullptr},
+    {KRMK_SPADCHAR, 0, kSendPadChar, nullptr, &s.sPadChar},
+    {KRMK_RPADCHAR, 0, kRecvPadChar, nullptr, &s.rPadChar},
+    {KRMK_SEOL, 13, kEol, nullptr, &s.sEol},
+    {KRMK_REOL, 13, kEol, nullptr, &s.rEol},
+    {KRMK_SQUOTE, '#', kQuote, nullptr, &s.sQuote},
+    {KRMK_RQUOTE, '#', kQuote, nullptr, &s.rQuote},
     // Beyond the classic packet: long packets and sliding windows, offered
     // in the Send-Init, each side falling back to what the other takes.
     {KRMK_LONGPACKETS, 0, kAny, &s.longPackets, nullptr},
@@ -102,7 +102,7 @@ int Apply(ReadRule rule, INT16 v) {
 // The popup goes at the end of the menu bar. FALSE when it cannot be made.
 BOOL AttachMenu(HWND hwnd) {
   char title[80];
-  LoadString(krmShell.hInst, 10115, title, sizeof title);
+  LoadString(krmShell.hInst, KRMS_MENU, title, sizeof title);
   krmShell.hMenu = LoadMenu(krmShell.hInst, "KRMMENU");
   HMENU bar = GetMenu(hwnd);
   if (!bar || !krmShell.hMenu ||
@@ -166,7 +166,7 @@ BOOL KrmInit(HWND hwndMain, BYTE* /*rxBuffer: read through rxCursor*/, INPUTCURS
   // cannot fail; what can is the menu that every Kermit command comes from.
   if (!menuMade) {
     char text[80];
-    LoadString(krmShell.hInst, 10114, text, sizeof text);
+    LoadString(krmShell.hInst, KRMS_INITFAILED, text, sizeof text);
     MessageBox(hwndMain, text, name, MB_OK | MB_ICONINFORMATION);
     return FALSE;
   }

@@ -108,8 +108,8 @@ const CheckSetting kChecks[] = {
 const ListSpec kSendDelays{kNumbers, 0, 63};
 const ListSpec kRetryLimits{kNumbers, 1, 63};
 
-// Timer, Verbose, Discard, Bell, Filewarn, BlockCheck, RetryLimit, SendDelay.
-const UINT kProtocolKeys[] = {10117, 10119, 10120, 10121, 10118, 10122, 10124, 10123};
+const UINT kProtocolKeys[] = {KRMK_TIMER,    KRMK_VERBOSE,    KRMK_DISCARD,    KRMK_BELL,
+                              KRMK_FILEWARN, KRMK_BLOCKCHECK, KRMK_RETRYLIMIT, KRMK_SENDDELAY};
 
 void InitProtocol(HWND hDlg) {
   for (const CheckSetting& c : kChecks) CheckDlgButton(hDlg, c.id, *c.setting != 0);
@@ -160,12 +160,13 @@ const Column kColumns[] = {
     {IDC_KRM_SQUOTE, {nullptr, &s.sQuote}, {nullptr, &s.rQuote}, {kQuoteChar}},
 };
 
-// sMark, rMark, sMaxpktlen, rMaxpktlen, sTimeOut, rTimeOut, sPadCount,
-// rPadCount, sPadChar, rPadChar, sEol, rEol, sQuote, rQuote.
-// Then the keys beyond them: long packets and windows on or off, and their
-// length and window (kept as the profile has them).
-const UINT kPacketKeys[] = {10125, 10126, 10127, 10128, 10129, 10130, 10131, 10132, 10133,
-                            10134, 10135, 10136, 10137, 10138, KRMK_LONGPACKETS, KRMK_LONGPKTLEN,
+// The classic packet parameters, then the keys beyond them: long packets
+// and windows on or off, and their length and window (kept as the profile
+// has them).
+const UINT kPacketKeys[] = {KRMK_SMARK,       KRMK_RMARK,      KRMK_SMAXPKTLEN, KRMK_RMAXPKTLEN,
+                            KRMK_STIMEOUT,    KRMK_RTIMEOUT,   KRMK_SPADCOUNT,  KRMK_RPADCOUNT,
+                            KRMK_SPADCHAR,    KRMK_RPADCHAR,   KRMK_SEOL,       KRMK_REOL,
+                            KRMK_SQUOTE,      KRMK_RQUOTE,     KRMK_LONGPACKETS, KRMK_LONGPKTLEN,
                             KRMK_WINDOWSIZE};
 
 void InitPackets(HWND hDlg) {

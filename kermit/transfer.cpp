@@ -213,7 +213,7 @@ BOOL KrmCommand(HWND hwnd, WORD command) {
 int KrmQueryClose() {
   if (!krm.active) return IDYES;
   char text[80], caption[16];
-  KrmLoadStatus(10139, text, sizeof text);
+  KrmLoadStatus(KRMS_ABORTQUESTION, text, sizeof text);
   KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
   if (MessageBox(GetFocus(), text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return IDNO;
   KrmSendError(KRMS_CANCELLED);

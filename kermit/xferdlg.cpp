@@ -12,7 +12,7 @@ constexpr int kLabelLength = 40;  // the longest label, terminator included
 void ShowDirection(HWND hDlg) {
   if (krm.command != KRM_SEND) return;
   char label[kLabelLength];
-  LoadString(krmShell.hInst, 10108, label, sizeof label);
+  LoadString(krmShell.hInst, KRMS_SENDING, label, sizeof label);
   SetDlgItemText(hDlg, KRMF_LABEL, label);
 }
 

@@ -3,11 +3,6 @@
 
 #include "resources/tables.h"
 
-// The Kermit subsystem's own tables (resources/kermit_*.cpp).
-extern const MenuResource kKermitMenus[];
-extern const int kKermitMenuCount;
-extern const StringResource kKermitStrings[];
-extern const int kKermitStringCount;
 // The setup dialogs, the About box and the function-key editor (resources/dialogs_setup.cpp).
 extern const ResourceTable kSetupDialogTable;
 // The Copy lines, Log file and Fonts dialogs (resources/dialogs_screen.cpp).

@@ -11,3 +11,8 @@ extern const AcceleratorResource kAccelerators[];
 extern const int kAcceleratorCount;
 extern const IconResource kIcons[];
 extern const int kIconCount;
+// The Kermit subsystem's own (resources/kermit_*.cpp).
+extern const StringResource kKermitStrings[];
+extern const int kKermitStringCount;
+extern const MenuResource kKermitMenus[];
+extern const int kKermitMenuCount;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "resources/stringids.h"
 #include "screen/dialogs.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
@@ -110,7 +111,7 @@ void Save(HWND hDlg) {
   if (!SelectedText(hDlg, IDC_FONTS_FACES, face) || !ReadSize(hDlg, IDC_FONTS_SIZE80, &w80, &h80) ||
       !ReadSize(hDlg, IDC_FONTS_SIZE132, &w132, &h132))
     return;
-  MessageBoxId(hDlg, 156, MB_OK | MB_ICONINFORMATION);
+  MessageBoxId(hDlg, IDS_FONTNEXTRUN, MB_OK | MB_ICONINFORMATION);
   // The save pattern without its broadcast: the running program keeps its fonts.
   static const UINT kSaved[] = {KEY_FONTFACE, KEY_NFONTWIDTH, KEY_NFONTHEIGHT, KEY_SFONTWIDTH, KEY_SFONTHEIGHT};
   TERMSETTINGS chosen = settings;

@@ -10,6 +10,7 @@
 #include "dialogs/dialogs.h"
 
 #include "emulation/emulator.h"
+#include "resources/stringids.h"
 #include "screen/dialogs.h"
 #include "shell/pastelog.h"
 #include "shell/serial.h"
@@ -129,7 +130,7 @@ void ShowLogMenuItem(HWND hwnd, BOOL logOpen) {
   UINT from = logOpen ? IDM_LOGOPEN : IDM_LOGCLOSE;
   UINT to = logOpen ? IDM_LOGCLOSE : IDM_LOGOPEN;
   char text[40];
-  LoadString(shell.hInst, logOpen ? 141 : 140, text, sizeof text);
+  LoadString(shell.hInst, logOpen ? IDS_CLOSELOG : IDS_LOGSESSION, text, sizeof text);
   if (ModifyMenu(GetMenu(hwnd), from, MF_BYCOMMAND | MF_STRING, to, text)) DrawMenuBar(hwnd);
 }
 

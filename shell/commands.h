@@ -56,6 +56,6 @@ void SendAnswerback();
 // F1..F12, SF1..SF12, CF1..CF12, CSF1..CSF12. FALSE for other numbers.
 BOOL FunctionKeyName(WORD command, LPSTR name, int size);
 
-// The File menu's first item: "Close &log file" (124) while a log is open,
-// "&Log session..." (123) otherwise; the menu bar is redrawn.
+// The File menu's first item: "Close &log file" (IDM_LOGCLOSE) while a log
+// is open, "&Log session..." (IDM_LOGOPEN) otherwise; the menu bar is redrawn.
 void ShowLogMenuItem(HWND hwnd, BOOL logOpen);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "resources/stringids.h"
 #include "shell/commands.h"
 #include "shell/serial.h"
 #include "shell/shell.h"
@@ -45,7 +46,7 @@ void StartPasteOf(HWND hwnd, UINT format) {
     CloseClipboard();
     // The program holding the clipboard did not answer: the wait for it was
     // cut short, and the user learns why nothing happened.
-    if (!clip && ClipboardOwnerSilent()) MessageBoxId(hwnd, 193, MB_OK | MB_ICONINFORMATION);
+    if (!clip && ClipboardOwnerSilent()) MessageBoxId(hwnd, IDS_PASTENOANSWER, MB_OK | MB_ICONINFORMATION);
     return;
   }
   DWORD size = GlobalSize(clip);
@@ -115,7 +116,7 @@ void AbandonLog(int error) {
   _lclose(shell.logFile);
   shell.logFile = 0;
   ShowLogMenuItem(shell.hwndMain, FALSE);
-  MessageBoxFileError(shell.hwndMain, 191, shell.logPath, error, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxFileError(shell.hwndMain, IDS_LOGWRITEERROR, shell.logPath, error, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -137,7 +138,7 @@ void CloseLog() {
     // The system may report a failed write only now (a full disk, a lost
     // network file system).
     shell.logFile = 0;
-    MessageBoxFileError(shell.hwndMain, 191, shell.logPath, errno ? errno : EIO, MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxFileError(shell.hwndMain, IDS_LOGWRITEERROR, shell.logPath, errno ? errno : EIO, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (length == 0 && !logGiven) DeleteFileByPath(shell.logPath);
@@ -151,7 +152,7 @@ namespace {
 std::string OfferedName() {
   if (const char* slash = std::strrchr(shell.logPath, '/')) return slash + 1;
   char name[16];
-  LoadString(shell.hInst, 139, name, sizeof name);
+  LoadString(shell.hInst, IDS_LOGFILE, name, sizeof name);
   return name;
 }
 
@@ -167,7 +168,7 @@ void InitLogDialog(HWND hDlg) {
 // How an existing file is opened: appended to, replaced, or not at all
 // (the question was cancelled: 0).
 UINT AskAppend(HWND hDlg) {
-  switch (MessageBoxId(hDlg, 142, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+  switch (MessageBoxId(hDlg, IDS_LOGAPPEND, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return OF_WRITE;
     case IDNO: return OF_CREATE | OF_WRITE;
     default: return 0;
@@ -177,7 +178,7 @@ UINT AskAppend(HWND hDlg) {
 // "Error in opening log file.", and why.
 void ShowOpenError(HWND hDlg, const std::string& name, const std::string& reason) {
   char text[80];
-  LoadString(shell.hInst, 143, text, sizeof text);
+  LoadString(shell.hInst, IDS_LOGOPENERROR, text, sizeof text);
   MessageBox(hDlg, (std::string(text) + "\n\n" + name + ": " + reason).c_str(), shell.productName,
              MB_OK | MB_ICONINFORMATION);
 }
@@ -194,7 +195,7 @@ BOOL OpenLogFromDialog(HWND hDlg) {
   std::string name = DialogItemText(hDlg, IDC_LOG_NAME);
   if (GetFileKindByPath(name.c_str()) == FILEKIND_OTHER) {
     char reason[80];
-    LoadString(shell.hInst, 192, reason, sizeof reason);
+    LoadString(shell.hInst, IDS_NOTPLAINFILE, reason, sizeof reason);
     ShowOpenError(hDlg, name, reason);
     return FALSE;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "resources/stringids.h"
 #include "screen/screen.h"
 #include "shell/cmdline.h"
 #include "shell/serial.h"
@@ -46,7 +47,7 @@ void ShowFailure(HWND owner, LPCSTR name, int code) {
 // name. TRUE for Yes.
 BOOL AskTryAnother(LPCSTR name, int code) {
   char question[80];
-  LoadString(shell.hInst, 138, question, sizeof question);
+  LoadString(shell.hInst, IDS_TRYANOTHERPORT, question, sizeof question);
   std::string text = FailureText(name, code) + question;
   return MessageBox(shell.hwndMain, text.c_str(), name, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
@@ -109,7 +110,7 @@ BOOL StartWith(HWND owner, int id, LPCSTR name) {
     r = SetCommState(&shell.dcb);
   }
   if (r >= 0) return TRUE;
-  MessageBoxId(owner, r, MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxId(owner, CommErrorString(r), MB_OK | MB_ICONEXCLAMATION);
   ClosePort(owner, &shell.commId);
   return FALSE;
 }
@@ -124,15 +125,15 @@ std::string CommTarget(const std::string& name) {
 
 void UpdateCaption() {
   char prefix[80], waiting[40], device[256];
-  LoadString(shell.hInst, 102, prefix, sizeof prefix);
+  LoadString(shell.hInst, IDS_CAPTION, prefix, sizeof prefix);
   std::string caption = std::string(prefix) + shell.portName;
   if (shell.portLost && shell.commId >= 0 && GetCommWaitingDevice(shell.commId, device, sizeof device) > 0) {
-    LoadString(shell.hInst, 158, waiting, sizeof waiting);
+    LoadString(shell.hInst, IDS_WAITINGFOR, waiting, sizeof waiting);
     caption += std::string(" (") + waiting + device + ")";
   }
   if (outputHeld) {
     char mark[16];
-    LoadString(shell.hInst, 103, mark, sizeof mark);
+    LoadString(shell.hInst, IDS_HELD, mark, sizeof mark);
     caption += mark;
   }
   SetWindowText(shell.hwndMain, caption.c_str());
@@ -162,7 +163,7 @@ BOOL OpenPort(HINSTANCE) {
     if (!AskTryAnother(name.c_str(), id)) return FALSE;
   }
   char none[80];
-  LoadString(shell.hInst, 110, none, sizeof none);
+  LoadString(shell.hInst, IDS_NOPORTS, none, sizeof none);
   MessageBox(shell.hwndMain, (none + failures).c_str(), shell.productName, MB_OK | MB_ICONEXCLAMATION);
   // The user may still choose a port; cancelling ends the program.
   return RunDialog(shell.hwndMain, PORTBOXPROC, IDD_PORT) > 0 && shell.commId >= 0;

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "resources/stringids.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
@@ -108,8 +109,8 @@ struct KEYROW {
 
 // The keys in the order they are read.
 const KEYROW kKeys[] = {
-    TEXT(KEY_PORT1, 104, port1),
-    TEXT(KEY_PORT2, 105, port2),
+    TEXT(KEY_PORT1, IDS_COM1, port1),
+    TEXT(KEY_PORT2, IDS_COM2, port2),
     NUMBER(KEY_BAUDRATE, 1200, InBaudTable, baudRate),
     NUMBER(KEY_PARITY, 0, LowByte, parity),
     {KEY_BYTESIZE, F(byteSize), 0, 8, 8, LowByte, CheckDataBitsParity, nullptr, true},
@@ -137,7 +138,7 @@ const KEYROW kKeys[] = {
     FLAG(KEY_AUTOANSWERBACK, 0, autoAnswerback, curAutoAnswerback),
     NUMBER(KEY_ROWS, 24, RowsInRange, rows),
     NUMBER(KEY_COLUMNS, 80, ColumnsRule, columns),
-    TEXT(KEY_FONTFACE, 151, fontFace),
+    TEXT(KEY_FONTFACE, IDS_DEFAULTFACE, fontFace),
     NUMBER(KEY_NFONTWIDTH, 8, ZeroIsDefault, nFontWidth),
     NUMBER(KEY_NFONTHEIGHT, kByScreenHeight, ZeroIsDefault, nFontHeight),
     NUMBER(KEY_SFONTWIDTH, 5, ZeroIsDefault, sFontWidth),
@@ -268,7 +269,7 @@ BOOL WriteSetting(UINT keyId) {
 }
 
 void ReportSaveFailure(HWND owner, int error, LPCSTR caption) {
-  MessageBoxFileError(owner ? owner : GetActiveWindow(), 190, GetProfilePath(), error,
+  MessageBoxFileError(owner ? owner : GetActiveWindow(), IDS_SAVEFAILED, GetProfilePath(), error,
                       MB_OK | MB_ICONEXCLAMATION, caption);
 }
 

@@ -1,6 +1,7 @@
 // Recall Saved Setup: the saved record made live again. The port stays
 // open, the rows and the fonts stay, and the profile is not read.
 #include "emulation/emulator.h"
+#include "resources/stringids.h"
 #include "screen/screen.h"
 #include "shell/serial.h"
 #include "shell/settings.h"
@@ -30,5 +31,5 @@ void RecallSetup(HWND hwnd) {
   if (shell.commId < 0) return;
   SetLineParameters(shell.dcb, settings, READ_AT_RECALL);
   int r = SetCommState(&shell.dcb);
-  if (r < 0) MessageBoxId(hwnd, r, MB_OK | MB_ICONINFORMATION);
+  if (r < 0) MessageBoxId(hwnd, CommErrorString(r), MB_OK | MB_ICONINFORMATION);
 }

@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "emulation/emulator.h"
+#include "resources/stringids.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
 void ErrorText(int code, LPSTR buf, int size) {
-  LoadString(shell.hInst, static_cast<WORD>(code), buf, size);
+  LoadString(shell.hInst, CommErrorString(code), buf, size);
 }
 
 void TellHostsTheTerminal() {
@@ -26,7 +27,7 @@ void TellHostsTheTerminal() {
 void ClosePort(HWND hwndOwner, INT16* commId) {
   if (*commId < 0) return;
   if (CloseComm(*commId) < 0) {
-    MessageBoxId(hwndOwner, 111, MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxId(hwndOwner, IDS_CANNOTCLOSEPORT, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   *commId = NO_PORT;

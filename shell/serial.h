@@ -57,8 +57,8 @@ void StartBreak(HWND hwnd);      // command 304
 void StartLongBreak(HWND hwnd);  // command 324
 void EndBreak(HWND hwnd, UINT timerId);
 
-// The error text of a platform error code (strings 65524..65535); "" when
-// the code has none.
+// The error text of a platform error code (CommErrorString); "" when the
+// code has none.
 void ErrorText(int code, LPSTR buf, int size);
 // Tells the driver which terminal a pty: host started from now on is: a
 // VT52 while that is the emulation, else a VT100, one without automatic

@@ -7,48 +7,7 @@
 #include <span>
 
 #include "plat/types.h"
-
-// The keys of section [Tarvek]: each is the number of the string that is
-// its name.
-enum SETTINGKEY : UINT {
-  KEY_PORT1 = 106,
-  KEY_PORT2 = 107,
-  KEY_ROWS = 112,
-  KEY_COLUMNS = 113,
-  KEY_BAUDRATE = 115,
-  KEY_PARITY = 116,
-  KEY_STOPBITS = 117,
-  KEY_BYTESIZE = 118,
-  KEY_PARITYCHK = 119,
-  KEY_XONXOFF = 120,
-  KEY_XOFFLIM = 121,
-  KEY_LOCALECHO = 122,
-  KEY_AUTOLFCR = 123,
-  KEY_MARGINBELL = 124,
-  KEY_CURSOR = 125,
-  KEY_BLOCKCURSOR = 126,
-  KEY_WARNINGBELL = 127,
-  KEY_LINEWRAP = 130,
-  KEY_TEXTCOLOR = 132,
-  KEY_SCREENCOLOR = 133,
-  KEY_TERMTYPE = 134,
-  KEY_REVERSEVIDEO = 135,
-  KEY_SMOOTHSCROLL = 136,
-  KEY_LOCALMODE = 137,
-  KEY_ALTKEYPAD = 144,
-  KEY_BREAKENABLED = 145,
-  KEY_AUTOANSWERBACK = 146,
-  KEY_BKSPISDELETE = 147,
-  KEY_CURSORKEYS = 148,
-  KEY_ABMSG = 149,  // the answerback message: no field of the record
-  KEY_FONTFACE = 150,
-  KEY_NFONTWIDTH = 152,
-  KEY_NFONTHEIGHT = 153,
-  KEY_SFONTWIDTH = 154,
-  KEY_SFONTHEIGHT = 155,
-  KEY_RECONNECT = 157,
-  KEY_SCROLLBACKLINES = 159,
-};
+#include "resources/stringids.h"  // the keys, KEY_*
 
 struct TERMSETTINGS {
   char port1[5];  // Port1

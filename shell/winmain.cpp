@@ -3,6 +3,7 @@
 
 #include "emulation/emulator.h"
 #include "resources/resources.h"
+#include "resources/stringids.h"
 #include "screen/screen.h"
 #include "shell/serial.h"
 #include "shell/settings.h"
@@ -33,7 +34,7 @@ BOOL RegisterMainClass(HINSTANCE hInstance) {
 
 BOOL CreateMainWindow(HINSTANCE hInstance) {
   char title[80];
-  LoadString(hInstance, 102, title, sizeof title);
+  LoadString(hInstance, IDS_CAPTION, title, sizeof title);
   shell.hwndMain = CreateWindow(shell.productName, title,
                                 WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, CW_USEDEFAULT,
                                 0, CW_USEDEFAULT, 0, nullptr, nullptr, hInstance, nullptr);
@@ -48,7 +49,7 @@ void PostClose() { PostMessage(shell.hwndMain, WM_SYSCOMMAND, SC_CLOSE, 0); }
 // only substitute a font of its choice, often a thin one).
 LPCSTR ScreenFace(HINSTANCE hInstance) {
   char standard[LF_FACESIZE];
-  LoadString(hInstance, 151, standard, sizeof standard);
+  LoadString(hInstance, IDS_DEFAULTFACE, standard, sizeof standard);
   const char* face = settings.fontFace;
   if (face[0] && strcasecmp(face, standard) != 0) return face;
   if (face[0]) {
@@ -122,7 +123,7 @@ BOOL InitInstance(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow) {
   shell.rxCursor = INPUTCURSOR{shell.rxBuffer, 0};
   // There is no instance data to share on this platform: a later instance
   // loads the same name and table, and only skips registering the class.
-  LoadString(hInstance, 100, shell.productName, sizeof shell.productName);
+  LoadString(hInstance, IDS_PRODUCTNAME, shell.productName, sizeof shell.productName);
   if (!hPrevInstance && !RegisterMainClass(hInstance)) return FALSE;
   shell.hAccel = LoadAccelerators(hInstance, shell.productName);
   if (!LoadProfile(hInstance)) return FALSE;

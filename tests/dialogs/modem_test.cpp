@@ -32,12 +32,12 @@ struct ShownCase {
 
 TEST_F(SetupTest, ModemShowsTheLiveValues) {
   const ShownCase cases[] = {
-      {"", "COM1=$1\n", {104, IDC_MODEM_PARITY, IDC_MODEM_STOP1, IDC_MODEM_XONXOFF, IDC_MODEM_XOFF, IDC_MODEM_COM1,
+      {"", "COM1=$1\n", {IDC_MODEM_BAUD1200, IDC_MODEM_PARITY, IDC_MODEM_STOP1, IDC_MODEM_XONXOFF, IDC_MODEM_XOFF, IDC_MODEM_COM1,
                          IDC_MODEM_INITCOM1}},
       {"Baudrate=2400\nBytesize=7\nParity=2\nStopbits=2\nParityChk=1\nXonXoff=0\nXoffLim=256\nLocalEcho=1\n"
        "Port1=COM2\nPort2=COM1\n",
        "COM2=$2\n",
-       {105, IDC_MODEM_PARITY + 5, IDC_MODEM_PARITYCHECK, IDC_MODEM_STOP2, IDC_MODEM_XOFF + 2, IDC_MODEM_COM2,
+       {IDC_MODEM_BAUD2400, IDC_MODEM_PARITY + 5, IDC_MODEM_PARITYCHECK, IDC_MODEM_STOP2, IDC_MODEM_XOFF + 2, IDC_MODEM_COM2,
         IDC_MODEM_INITCOM2, IDC_MODEM_LOCALECHO}},
       // One of the three fastest rates; a first port without a button.
       {"Baudrate=115200\nPort1=COM3\n", "COM3=$1\n",
@@ -97,7 +97,7 @@ TEST_F(SetupTest, ModemWithoutSaveWritesNothing) {
   InProgram("Baudrate=2400\n", [&] {
     std::string before = Ini();
     Run(MODEMBOXPROC, IDD_MODEM, [&](HWND d) {
-      Click(d, 107);  // 9600
+      Click(d, IDC_MODEM_BAUD9600);
       Click(d, IDC_MODEM_LOCALECHO);
       Click(d, IDOK);
     });
@@ -164,7 +164,7 @@ TEST_F(SetupTest, ModemSwitchesThePort) {
   InProgram("", [&] {
     Run(MODEMBOXPROC, IDD_MODEM, [&](HWND d) {
       Click(d, IDC_MODEM_COM2);
-      Click(d, 107);  // 9600
+      Click(d, IDC_MODEM_BAUD9600);
       Click(d, IDOK);
     });
     EXPECT_EQ(shell.commId, 1);

@@ -16,6 +16,7 @@
 #include "plat/kernel.h"
 #include "plat/testing.h"
 #include "resources/resources.h"
+#include "resources/stringids.h"
 #include "shell/serial.h"
 
 namespace emutest {
@@ -104,7 +105,7 @@ void EmulationTest::Fresh(int terminal, int columns) {
                       inst, nullptr);
   shell = SHELLSTATE{};
   shell.hInst = inst;
-  LoadString(inst, 100, shell.productName, sizeof shell.productName);
+  LoadString(inst, IDS_PRODUCTNAME, shell.productName, sizeof shell.productName);
   shell.hwndMain = top_;
   shell.commId = static_cast<INT16>(line.commId);
   shell.lineState = LS_SEND;

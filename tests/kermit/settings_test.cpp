@@ -132,10 +132,10 @@ TEST_F(SettingsTest, WithoutAMenuBarStartUpFailsWithTheMessage) {
 
 TEST_F(SettingsTest, StatusTextsOfTheSendingSideSayWhatFailed) {
   Init();
-  for (int id = 10100; id <= 10113; ++id) {
-    if (id == 10108) continue;  // the status box's label
+  for (UINT id : {KRMS_DONE, KRMS_UNRECOGNIZED, KRMS_CANCELLED, KRMS_RETRIES, KRMS_OPEN, KRMS_READ, KRMS_WRITE,
+                  KRMS_CLOSE, KRMS_SENDINIT, KRMS_SENDOPEN, KRMS_SENDDATA, KRMS_SENDEOF, KRMS_SENDEOT, KRMS_LINEGONE}) {
     char text[100];
-    EXPECT_GT(LoadString(shell.hInst, static_cast<UINT>(id), text, sizeof text), 8) << id;
+    EXPECT_GT(LoadString(shell.hInst, id, text, sizeof text), 8) << id;
   }
 }
 

@@ -45,7 +45,7 @@ void ListenForIniChanges() {
                nullptr);
 }
 
-// The 22 settings in the order of the key strings 10117 .. 10138.
+// The settings in the order of their keys, KRMK_TIMER .. KRMK_WINDOWSIZE.
 std::vector<int> Settings() {
   const KRMSETTINGS& s = krmSettings;
   return {s.timer,      s.filewarn,   s.verbose,  s.discard,  s.bell,      s.blockCheck, s.sendDelay, s.retryLimit,

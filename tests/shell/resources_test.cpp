@@ -1,6 +1,7 @@
 // The program's resources as the shell uses them: the accelerator table's
 // key families, the main menu's items and states, the error texts.
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -99,11 +100,14 @@ TEST_F(ShellTest, EveryCommErrorHasItsText) {
   }
 }
 
-// A number given twice would hide one of its texts: the table has each once.
+// A number given twice (two names of one number, or one text in both
+// tables) would hide one of its texts: the tables have each number once.
 TEST(Strings, EveryNumberHasOneText) {
   std::set<unsigned> seen;
-  for (int i = 0; i < kStringCount; ++i)
-    EXPECT_TRUE(seen.insert(kStrings[i].id).second) << "string " << kStrings[i].id << " is there twice";
+  for (std::span<const StringResource> table :
+       {std::span(kStrings, size_t(kStringCount)), std::span(kKermitStrings, size_t(kKermitStringCount))})
+    for (const StringResource& s : table)
+      EXPECT_TRUE(seen.insert(s.id).second) << "string " << s.id << " is there twice";
 }
 
 }  // namespace

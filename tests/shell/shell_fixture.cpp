@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "resources/resources.h"
+#include "resources/stringids.h"
 
 int ShellTest::iniChanges = 0;
 
@@ -34,7 +35,7 @@ void ShellTest::SetUp() {
   settings = TERMSETTINGS{};
   shell.hInst = GetProgramInstance();
   shell.commId = NO_PORT;
-  LoadString(shell.hInst, 100, shell.productName, sizeof shell.productName);
+  LoadString(shell.hInst, IDS_PRODUCTNAME, shell.productName, sizeof shell.productName);
 
   static bool registered = false;
   if (!registered) {
