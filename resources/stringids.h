@@ -1,8 +1,8 @@
 // The numbers of the string table (resources/strings.cpp and
 // resources/kermit_strings.cpp), by name: the texts the user sees, and the
 // keys of the profile, each known by the number of the string that is its
-// name. Every number crossing a file goes by its name here; the numbers
-// themselves are fixed, for the tables are written with these names too.
+// name. The tables and every caller use these names, never the bare
+// numbers, so that a number lives here alone.
 #pragma once
 
 #include "plat/types.h"

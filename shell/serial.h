@@ -53,8 +53,8 @@ void SendToLine(const BYTE* bytes, int count);
 void RunPendingEcho();
 
 void ClearCommPort();
-void StartBreak(HWND hwnd);      // command 304
-void StartLongBreak(HWND hwnd);  // command 324
+void StartBreak(HWND hwnd);      // IDM_BREAK
+void StartLongBreak(HWND hwnd);  // IDM_LONGBREAK
 void EndBreak(HWND hwnd, UINT timerId);
 
 // The error text of a platform error code (CommErrorString); "" when the
