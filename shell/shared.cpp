@@ -41,15 +41,15 @@ void SetScreenColumns(int columns) {
   if (shell.commId >= 0 && size) SetCommWindowSize(shell.commId, LOWORD(size), HIWORD(size));
 }
 
-int MessageBoxId(HWND hwndOwner, int stringId, UINT style) {
+int MessageBoxId(HWND hwndOwner, UINT stringId, UINT style) {
   char text[80];
-  LoadString(shell.hInst, static_cast<WORD>(stringId), text, sizeof text);
+  LoadString(shell.hInst, stringId, text, sizeof text);
   return MessageBox(hwndOwner, text, shell.productName, style);
 }
 
-int MessageBoxFileError(HWND hwndOwner, int stringId, LPCSTR path, int error, UINT style, LPCSTR caption) {
+int MessageBoxFileError(HWND hwndOwner, UINT stringId, LPCSTR path, int error, UINT style, LPCSTR caption) {
   char format[160];
-  LoadString(shell.hInst, static_cast<WORD>(stringId), format, sizeof format);
+  LoadString(shell.hInst, stringId, format, sizeof format);
   std::string text(std::strlen(format) + std::strlen(path) + 200, '\0');
   text.resize(static_cast<size_t>(std::snprintf(text.data(), text.size(), format, path, std::strerror(error))));
   return MessageBox(hwndOwner, text.c_str(), caption ? caption : shell.productName, style);

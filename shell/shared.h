@@ -24,13 +24,13 @@ void SetScreenColumns(int columns);
 // the window still has the size the last fit gave it.
 void FitMainWindow();
 BOOL MainWindowFitted();
-// A message box with string `stringId` (a negative error code selects the
-// string numbered by its 16-bit two's complement), caption productName.
-int MessageBoxId(HWND hwndOwner, int stringId, UINT style);
+// A message box with string `stringId` (an IDS_* or, for an error code of
+// the communications functions, CommErrorString), caption productName.
+int MessageBoxId(HWND hwndOwner, UINT stringId, UINT style);
 // A file the user asked for could not be written or opened: string `stringId`
 // is a format that takes the file's path and the system's reason for `error`
 // (an errno), in that order. The caption is the product name unless given.
-int MessageBoxFileError(HWND hwndOwner, int stringId, LPCSTR path, int error, UINT style,
+int MessageBoxFileError(HWND hwndOwner, UINT stringId, LPCSTR path, int error, UINT style,
                         LPCSTR caption = nullptr);
 int RunDialog(HWND hwndOwner, DLGPROC dialogProc, int templateNumber);
 // The whole text of a dialog item, however long.
