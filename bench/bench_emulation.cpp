@@ -158,16 +158,18 @@ bool MakeScreen(Screen* s) {
   s->top = CreateWindow("BenchEmulationTop", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900, nullptr, nullptr,
                         inst, nullptr);
   shell = SHELLSTATE{};
+  termModes = TERMMODES{};
+  emulationHost = EMULATIONHOST{};
   shell.hInst = inst;
   shell.hwndMain = s->top;
   shell.commId = NO_PORT;
   shell.lineState = LS_SEND;
-  shell.curCursorShown = TRUE;
+  termModes.cursorShown = TRUE;
   s->hwnd = CreateScreenWindow(inst, registered ? inst : nullptr, s->top, &shell.screen, RGB(192, 192, 192),
                                RGB(0, 0, 0), 0, 0, 24, 80, 1, "Courier", 8, 13, 5, 10);
   registered = true;
   if (!s->hwnd) return false;
-  shell.hwndScreen = s->hwnd;
+  shell.hwndScreen = emulationHost.screen = s->hwnd;
   KeepBenchHistory(s->hwnd);
   ShowWindow(s->top, SW_SHOW);
   SendMessage(s->hwnd, STM_RESIZE, 0, MAKELPARAM(shell.screen.rcView.cxScreen, shell.screen.rcView.cyScreen));
@@ -220,8 +222,8 @@ double Tarvek(const std::string& stream, SCREENKIND kind) {
       wc.hInstance = GetProgramInstance();
       wc.lpszClassName = "BenchNullScreen";
       if (!registered) registered = RegisterClass(&wc);
-      shell.hwndScreen = CreateWindow("BenchNullScreen", "", WS_CHILD, 0, 0, 1, 1, s.top, nullptr,
-                                      GetProgramInstance(), nullptr);
+      shell.hwndScreen = emulationHost.screen = CreateWindow("BenchNullScreen", "", WS_CHILD, 0, 0, 1, 1, s.top,
+                                                             nullptr, GetProgramInstance(), nullptr);
     }
     Feed(stream, 2'000'000);  // warm up: glyph caches, first flushes
     seconds = Feed(stream, stream.size());

@@ -3,6 +3,7 @@
 // the focus back, which it does as the dialog closes.
 #include "dialogs/buttons.h"
 #include "dialogs/dialogs.h"
+#include "emulation/emulator.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -22,10 +23,10 @@ const UINT kSaved[] = {KEY_LINEWRAP,  KEY_AUTOLFCR,    KEY_MARGINBELL,
 LRESULT ScreenMode(WPARAM code) { return SendMessage(shell.hwndScreen, STM_GETMODE, code, 0); }
 
 void Init(HWND hDlg) {
-  SetRadioFlag(hDlg, kGroups[kCursor], shell.curCursorShown);
+  SetRadioFlag(hDlg, kGroups[kCursor], termModes.cursorShown);
   SetRadioFlag(hDlg, kGroups[kCursorType], shell.curBlockCursor);
   SetBox(hDlg, IDC_DISPLAY_WRAP, ScreenMode(STMODE_WRAP));
-  SetBox(hDlg, IDC_DISPLAY_AUTOLFCR, shell.curAutoLfCr);
+  SetBox(hDlg, IDC_DISPLAY_AUTOLFCR, termModes.autoLfCr);
   SetBox(hDlg, IDC_DISPLAY_MARGINBELL, ScreenMode(STMODE_MARGINBELL));
   SetDlgItemInt(hDlg, IDC_DISPLAY_SCROLLBACK, static_cast<UINT>(ScreenMode(STMODE_HISTORY)), FALSE);
   SetBox(hDlg, IDC_SAVESETTINGS, FALSE);
@@ -50,15 +51,15 @@ void Apply(HWND hDlg) {
   SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_WRAP, wrap);
   chosen.lineWrap = static_cast<UINT16>(wrap);
 
-  shell.curAutoLfCr = ReadBox(hDlg, IDC_DISPLAY_AUTOLFCR);
-  chosen.autoLfCr = static_cast<UINT16>(shell.curAutoLfCr);
+  termModes.autoLfCr = ReadBox(hDlg, IDC_DISPLAY_AUTOLFCR);
+  chosen.autoLfCr = static_cast<UINT16>(termModes.autoLfCr);
 
   BOOL bell = ReadBox(hDlg, IDC_DISPLAY_MARGINBELL);
   SendMessage(shell.hwndScreen, STM_SETMODE, STMODE_MARGINBELL, bell);
   chosen.marginBell = static_cast<UINT16>(bell);
 
-  shell.curCursorShown = ReadRadio(hDlg, kGroups[kCursor]);
-  chosen.cursorShown = static_cast<UINT16>(shell.curCursorShown);
+  termModes.cursorShown = ReadRadio(hDlg, kGroups[kCursor]);
+  chosen.cursorShown = static_cast<UINT16>(termModes.cursorShown);
 
   shell.curBlockCursor = ReadRadio(hDlg, kGroups[kCursorType]);
   chosen.blockCursor = static_cast<UINT16>(shell.curBlockCursor);

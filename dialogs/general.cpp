@@ -27,7 +27,7 @@ void Init(HWND hDlg) {
   SetRadio(hDlg, kGroups[kScreenColor], shell.curScreenColor);
   SetRadio(hDlg, kGroups[kTextColor], shell.curTextColor);
   SetRadio(hDlg, kGroups[kEmulation], emulator.curTermType == TERM_VT52 ? 0 : 1);
-  SetBox(hDlg, IDC_GENERAL_BELL, shell.curWarningBell);
+  SetBox(hDlg, IDC_GENERAL_BELL, termModes.warningBell);
   SetBox(hDlg, IDC_SAVESETTINGS, FALSE);
   if (shell.displayBits == 1)
     for (const RADIOGROUP& group : {kGroups[kScreenColor], kGroups[kTextColor]})
@@ -44,8 +44,8 @@ void ChooseColour(HWND hDlg, int group, int colour) {
 void Apply(HWND hDlg) {
   TERMSETTINGS chosen = settings;
 
-  shell.curWarningBell = ReadBox(hDlg, IDC_GENERAL_BELL);
-  chosen.warningBell = static_cast<UINT16>(shell.curWarningBell);
+  termModes.warningBell = ReadBox(hDlg, IDC_GENERAL_BELL);
+  chosen.warningBell = static_cast<UINT16>(termModes.warningBell);
 
   int type = ReadRadio(hDlg, kGroups[kEmulation]) ? TERM_VT100 : TERM_VT52;
   SelectEmulator(type);
@@ -57,7 +57,7 @@ void Apply(HWND hDlg) {
   shell.curTextColor = static_cast<INT16>(ReadRadio(hDlg, kGroups[kTextColor]));
   chosen.textColor = shell.curTextColor;
 
-  ApplyColors(shell.curReverse);
+  ApplyColors(termModes.reverse);
   SaveSettings(ReadBox(hDlg, IDC_SAVESETTINGS), chosen, kSaved);
 }
 

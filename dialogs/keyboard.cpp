@@ -3,6 +3,7 @@
 // every OK, whether the settings are saved or not.
 #include "dialogs/buttons.h"
 #include "dialogs/dialogs.h"
+#include "emulation/emulator.h"
 #include "shell/serial.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -20,15 +21,15 @@ const SETUPDIALOG kKeyboard = {kGroups, kBoxes};
 const UINT kSaved[] = {KEY_ALTKEYPAD, KEY_CURSORKEYS, KEY_BKSPISDELETE, KEY_BREAKENABLED, KEY_AUTOANSWERBACK};
 
 void Init(HWND hDlg) {
-  SetRadioFlag(hDlg, kGroups[kKeypad], shell.curAltKeypad);
-  SetRadioFlag(hDlg, kGroups[kCursorKeys], shell.curCursorKeys);
+  SetRadioFlag(hDlg, kGroups[kKeypad], termModes.altKeypad);
+  SetRadioFlag(hDlg, kGroups[kCursorKeys], termModes.cursorKeys);
   SetRadioFlag(hDlg, kGroups[kBackspace], shell.curBkspIsDelete);
   char key[16], message[DLG_VALUEMAX + 1];
   LoadString(shell.hInst, KEY_ABMSG, key, sizeof key);
   GetProfileString(shell.productName, key, "", message, sizeof message);
   SendDlgItemMessage(hDlg, IDC_KEYS_ANSWERBACK, EM_LIMITTEXT, DLG_EDITLIMIT, 0);
   SetDlgItemText(hDlg, IDC_KEYS_ANSWERBACK, message);
-  SetBox(hDlg, IDC_KEYS_AUTOANSWER, shell.curAutoAnswerback);
+  SetBox(hDlg, IDC_KEYS_AUTOANSWER, termModes.autoAnswerback);
   SetBox(hDlg, IDC_KEYS_BREAK, shell.curBreakEnabled);
   SetBox(hDlg, IDC_SAVESETTINGS, FALSE);
 }
@@ -36,11 +37,11 @@ void Init(HWND hDlg) {
 void Apply(HWND hDlg) {
   TERMSETTINGS chosen = settings;
 
-  shell.curAltKeypad = ReadRadio(hDlg, kGroups[kKeypad]);
-  chosen.altKeypad = static_cast<UINT16>(shell.curAltKeypad);
+  termModes.altKeypad = ReadRadio(hDlg, kGroups[kKeypad]);
+  chosen.altKeypad = static_cast<UINT16>(termModes.altKeypad);
 
-  shell.curCursorKeys = ReadRadio(hDlg, kGroups[kCursorKeys]);
-  chosen.cursorKeys = static_cast<UINT16>(shell.curCursorKeys);
+  termModes.cursorKeys = ReadRadio(hDlg, kGroups[kCursorKeys]);
+  chosen.cursorKeys = static_cast<UINT16>(termModes.cursorKeys);
 
   shell.curBkspIsDelete = ReadRadio(hDlg, kGroups[kBackspace]);
   chosen.bkspIsDelete = static_cast<UINT16>(shell.curBkspIsDelete);
@@ -49,8 +50,8 @@ void Apply(HWND hDlg) {
   shell.curBreakEnabled = ReadBox(hDlg, IDC_KEYS_BREAK);
   chosen.breakEnabled = static_cast<UINT16>(shell.curBreakEnabled);
 
-  shell.curAutoAnswerback = ReadBox(hDlg, IDC_KEYS_AUTOANSWER);
-  chosen.autoAnswerback = static_cast<UINT16>(shell.curAutoAnswerback);
+  termModes.autoAnswerback = ReadBox(hDlg, IDC_KEYS_AUTOANSWER);
+  chosen.autoAnswerback = static_cast<UINT16>(termModes.autoAnswerback);
 
   SettingsSave save(ReadBox(hDlg, IDC_SAVESETTINGS));
   save.Keys(chosen, kSaved);

@@ -2,6 +2,7 @@
 // column count, the settings a user changes most often.
 #include "dialogs/buttons.h"
 #include "dialogs/dialogs.h"
+#include "emulation/emulator.h"
 #include "screen/screen.h"
 #include "shell/settings.h"
 #include "shell/shared.h"
@@ -24,7 +25,7 @@ int ScreenColumns() { return HIWORD(SendMessage(shell.hwndScreen, STM_GETMODE, S
 
 void Init(HWND hDlg) {
   SetRadioFlag(hDlg, kGroups[kLineState], !(shell.lineState & LS_SEND));
-  SetRadioFlag(hDlg, kGroups[kScreen], shell.curReverse);
+  SetRadioFlag(hDlg, kGroups[kScreen], termModes.reverse);
   SetRadioFlag(hDlg, kGroups[kScroll], SendMessage(shell.hwndScreen, STM_GETMODE, STMODE_SMOOTH, 0));
   SetRadioFlag(hDlg, kGroups[kColumns], ScreenColumns() != 80);
   SetBox(hDlg, IDC_SAVESETTINGS, FALSE);
@@ -38,8 +39,8 @@ void Apply(HWND hDlg) {
   chosen.localMode = static_cast<UINT16>(local);
 
   BOOL reverse = ReadRadio(hDlg, kGroups[kScreen]);
-  if (reverse != shell.curReverse) {
-    shell.curReverse = reverse;
+  if (reverse != termModes.reverse) {
+    termModes.reverse = reverse;
     ApplyColors(reverse);
   }
   chosen.reverseVideo = static_cast<UINT16>(reverse);

@@ -6,13 +6,13 @@
 #include "emulation/terminals.h"
 
 int AnswerEnq(SCANNER& s) {
-  if (shell.curAutoAnswerback)
+  if (termModes.autoAnswerback)
     for (int i = 0; i < s.tokenLen; ++i) SendAnswerback();
   return 0;
 }
 
 int RingBell(SCANNER& s) {
-  if (shell.curWarningBell)
+  if (termModes.warningBell)
     for (int i = 0; i < s.tokenLen; ++i) MessageBeep(0);
   return 0;
 }
@@ -28,7 +28,7 @@ int HorizontalTab(SCANNER& s) {
 }
 
 int LineFeed(SCANNER& s) {
-  ScreenCommand(shell.curAutoLfCr ? STCMD_NEWLINE : STCMD_INDEX, s.tokenLen);
+  ScreenCommand(termModes.autoLfCr ? STCMD_NEWLINE : STCMD_INDEX, s.tokenLen);
   return 0;
 }
 
@@ -55,5 +55,5 @@ int WriteText(SCANNER& s) {
 
 int Ignore(SCANNER&) { return 0; }
 
-void KeypadApplication() { shell.curAltKeypad = 1; }
-void KeypadNumeric() { shell.curAltKeypad = 0; }
+void KeypadApplication() { termModes.altKeypad = 1; }
+void KeypadNumeric() { termModes.altKeypad = 0; }

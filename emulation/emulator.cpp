@@ -5,6 +5,8 @@
 #include "emulation/terminals.h"
 
 EMULATOR emulator;
+TERMMODES termModes;
+EMULATIONHOST emulationHost;
 
 void SelectEmulator(int type) {
   bool vt52 = type == TERM_VT52;
@@ -21,10 +23,10 @@ void SelectEmulator(int type) {
 // other caller is covered here.
 INT16 ScanInput() {
   if (!emulator.scan) return 0;
-  if (shell.scanning) return emulator.scan();
-  shell.scanning = TRUE;
+  if (emulationHost.scanning) return emulator.scan();
+  emulationHost.scanning = TRUE;
   INT16 result = emulator.scan();
-  shell.scanning = FALSE;
+  emulationHost.scanning = FALSE;
   return result;
 }
 

@@ -1,7 +1,7 @@
 // The emulator interface: how the shell reaches the active terminal
 // emulator (select it, scan received bytes, translate a key, identify,
-// report the cursor), and the state of one scanner. Scanners read through
-// the shell's inputCursor.
+// report the cursor), the terminal's modes, and the state of one scanner.
+// Scanners read through emulationHost.input (emulation/host.h).
 #pragma once
 
 #include "plat/types.h"
@@ -21,10 +21,27 @@ struct EMULATOR {
 
 extern EMULATOR emulator;
 
+// The terminal's modes in force. The emulators keep them and obey them;
+// the host changes the first five by its sequences. Start-up and Recall
+// set them from the saved settings (shell/profile.cpp), the setup dialogs
+// from what the user chose, and the shell's typing and paste follow the
+// new-line mode.
+struct TERMMODES {
+  BOOL autoLfCr;        // LNM: a line feed returns the carriage too; Return sends CR LF
+  BOOL cursorKeys;      // DECCKM: the cursor keys send their application strings
+  BOOL altKeypad;       // DECKPAM: the keypad sends its application strings
+  BOOL reverse;         // DECSCNM: the screen's colours exchanged
+  BOOL cursorShown;     // DECTCEM: the cursor is shown
+  BOOL autoAnswerback;  // ENQ is answered with the answerback message
+  BOOL warningBell;     // BEL sounds
+};
+
+extern TERMMODES termModes;
+
 // 52 selects VT52, any other value VT100; the chosen scanner starts in
 // condition 0. Nothing else of either scanner is reset.
 void SelectEmulator(int type);
-// Scans the bytes of *inputCursor and acts on them. 0 when the input is used
+// Scans the bytes of *emulationHost.input and acts on them. 0 when the input is used
 // up; 1 when an action switched the emulator, the rest still unread.
 INT16 ScanInput();
 // Sends the byte string of an accelerator command's key.
@@ -59,7 +76,7 @@ struct SCANNER {
   const RECOGNISER* recogniser = nullptr;  // built from `rules` when first needed
 };
 
-// Runs a scanner over *inputCursor (the steps of ScanInput).
+// Runs a scanner over *emulationHost.input (the steps of ScanInput).
 INT16 RunScanner(SCANNER& s);
 // Puts c in front of the scanner's push-back store: it is scanned next.
 void PushBack(SCANNER& s, int c);

@@ -15,13 +15,6 @@
 
 namespace {
 
-// A fault of the program itself, not of what it received: the user is
-// told, and the program closes as by the Close command.
-void CloseForFault(const char* text) {
-  MessageBox(shell.hwndMain, text, shell.productName, MB_ICONEXCLAMATION | MB_OK);
-  PostMessage(shell.hwndMain, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
 // The scanner's recogniser, built when it is first needed and kept for
 // good. A rule list that the builder refuses (which the tests rule out for
 // the two terminals) is said once. Kept out of line: it runs once.
@@ -37,7 +30,7 @@ void CloseForFault(const char* text) {
 // What a scanner without a recogniser does with its input until the
 // program closes: drops it, so that nothing waits on it.
 INT16 DropInput() {
-  if (INPUTCURSOR* in = shell.inputCursor; in && in->count > 0) {
+  if (INPUTCURSOR* in = emulationHost.input; in && in->count > 0) {
     in->next += in->count;
     in->count = 0;
   }
@@ -95,7 +88,7 @@ INT16 RunScanner(SCANNER& s) {
       prev = state;
       state = next[state * 256 + c];
     }
-    INPUTCURSOR* in = shell.inputCursor;
+    INPUTCURSOR* in = emulationHost.input;
     if (!ends[state] && i < SCAN_TOKENMAX && in && in->count > 0) {
       // What ReadInputByte does, with the cursor held in locals (a store
       // into tokenBuf could be any object's byte, so nothing is read back
@@ -176,14 +169,14 @@ int SwitchEmulator(SCANNER& s, int type) {
 // ---- The input ------------------------------------------------------------------
 
 int ReadInputByte() {
-  INPUTCURSOR* in = shell.inputCursor;
+  INPUTCURSOR* in = emulationHost.input;
   if (!in || in->count <= 0) return -1;
   --in->count;
   return *in->next++ & emulator.inputMask;
 }
 
 void UnreadInputByte() {
-  INPUTCURSOR* in = shell.inputCursor;
+  INPUTCURSOR* in = emulationHost.input;
   ++in->count;
   --in->next;
 }

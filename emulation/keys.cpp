@@ -9,13 +9,13 @@
 namespace {
 
 struct CURSORKEY {
-  const char* application;  // curCursorKeys set
-  const char* normal;       // curCursorKeys clear
+  const char* application;  // termModes.cursorKeys set
+  const char* normal;       // termModes.cursorKeys clear
 };
 
 struct KEYPADKEY {
-  const char* application;  // curAltKeypad set
-  const char* numeric;      // curAltKeypad clear
+  const char* application;  // termModes.altKeypad set
+  const char* numeric;      // termModes.altKeypad clear
   bool needsNumLock;        // the application string only while Num Lock is on
 };
 
@@ -57,14 +57,14 @@ const char* KeyString(const KEYSTRINGS& keys, int command) {
   int cursor = command - kCursorBase;
   if (cursor >= 0 && cursor < 4 * kModifierStep && cursor % kModifierStep < kCursorKeys) {
     const CURSORKEY& k = keys.cursor[cursor % kModifierStep];
-    return shell.curCursorKeys ? k.application : k.normal;
+    return termModes.cursorKeys ? k.application : k.normal;
   }
   if (command >= kPfBase && command < kPfBase + kPfKeys) return keys.pf[command - kPfBase];
   int pad = command - (command >= kKeypadCtrlBase ? kKeypadCtrlBase : kKeypadBase);
   if (command >= kKeypadBase && pad >= 0 && pad < kKeypadKeys) {
     const KEYPADKEY& k = keys.keypad[pad];
     bool numLock = GetKeyState(VK_NUMLOCK) & 1;
-    return shell.curAltKeypad && (numLock || !k.needsNumLock) ? k.application : k.numeric;
+    return termModes.altKeypad && (numLock || !k.needsNumLock) ? k.application : k.numeric;
   }
   return nullptr;
 }

@@ -16,13 +16,13 @@
 
 // STM_COMMAND with a sub-code and its value.
 inline void ScreenCommand(WPARAM code, LPARAM value = 0) {
-  SendMessage(shell.hwndScreen, STM_COMMAND, code, value);
+  SendMessage(emulationHost.screen, STM_COMMAND, code, value);
 }
 inline void ScreenMode(WPARAM code, LPARAM value) {
-  SendMessage(shell.hwndScreen, STM_SETMODE, code, value);
+  SendMessage(emulationHost.screen, STM_SETMODE, code, value);
 }
 inline void ScreenWrite(const BYTE* chars, int count) {
-  SendMessage(shell.hwndScreen, STM_WRITE, count, reinterpret_cast<LPARAM>(chars));
+  SendMessage(emulationHost.screen, STM_WRITE, count, reinterpret_cast<LPARAM>(chars));
 }
 
 // ---- What both terminals do alike (controls.cpp) ------------------------------------

@@ -61,10 +61,10 @@ struct MODE {
   void (*reset)();  // by l
   // Whether the mode is set when the terminal starts: from the saved
   // settings, or never. None: a full reset leaves the mode alone.
-  bool (*atStart)();
+  bool (*atStart)(const STARTMODES& saved);
 };
 
-bool Never() { return false; }
+bool Never(const STARTMODES&) { return false; }
 
 const MODE* FindMode(const MODE* table, int count, UINT16 ps) {
   for (int i = 0; i < count; ++i)
@@ -79,13 +79,13 @@ void InsertOn() { ScreenMode(STMODE_INSERT, 1); }  // IRM
 void InsertOff() { ScreenMode(STMODE_INSERT, 0); }
 void EchoOff() { EchoTo(FALSE); }  // SRM: set means no local echo
 void EchoOn() { EchoTo(TRUE); }
-void NewLineOn() { shell.curAutoLfCr = 1; }  // LNM
-void NewLineOff() { shell.curAutoLfCr = 0; }
+void NewLineOn() { termModes.autoLfCr = 1; }  // LNM
+void NewLineOff() { termModes.autoLfCr = 0; }
 
 const MODE kAnsiModes[] = {
     {4, InsertOn, InsertOff, Never},
-    {12, EchoOff, EchoOn, [] { return !settings.localEcho; }},
-    {20, NewLineOn, NewLineOff, [] { return settings.autoLfCr != 0; }},
+    {12, EchoOff, EchoOn, [](const STARTMODES& m) { return !m.localEcho; }},
+    {20, NewLineOn, NewLineOff, [](const STARTMODES& m) { return m.autoLfCr != 0; }},
 };
 
 void ApplyAnsiModes(bool set) {
@@ -94,35 +94,35 @@ void ApplyAnsiModes(bool set) {
       (set ? m->set : m->reset)();
 }
 
-void AppCursorKeys() { shell.curCursorKeys = 1; }  // DECCKM
-void NormalCursorKeys() { shell.curCursorKeys = 0; }
+void AppCursorKeys() { termModes.cursorKeys = 1; }  // DECCKM
+void NormalCursorKeys() { termModes.cursorKeys = 0; }
 void Columns132() { SetScreenColumns(132); }  // DECCOLM
 void Columns80() { SetScreenColumns(80); }
 void SmoothScroll() { ScreenMode(STMODE_SMOOTH, 1); }  // DECSCLM
 void JumpScroll() { ScreenMode(STMODE_SMOOTH, 0); }
 void ReverseScreen() {  // DECSCNM
-  if (shell.curReverse) return;
-  shell.curReverse = 1;
+  if (termModes.reverse) return;
+  termModes.reverse = 1;
   ApplyColors(TRUE);
 }
 void NormalScreen() {
-  if (!shell.curReverse) return;
+  if (!termModes.reverse) return;
   ApplyColors(FALSE);
-  shell.curReverse = 0;
+  termModes.reverse = 0;
 }
 void OriginOn() { ScreenCommand(STCMD_ORIGIN, 1); }  // DECOM
 void OriginOff() { ScreenCommand(STCMD_ORIGIN, 0); }
 void WrapOn() { ScreenMode(STMODE_WRAP, 1); }  // DECAWM
 void WrapOff() { ScreenMode(STMODE_WRAP, 0); }
 void ShowCursor() {  // DECTCEM
-  if (shell.curCursorShown) return;
-  shell.curCursorShown = 1;
-  SendMessage(shell.hwndScreen, STM_CARET, STCARET_SHOW, 0);
+  if (termModes.cursorShown) return;
+  termModes.cursorShown = 1;
+  SendMessage(emulationHost.screen, STM_CARET, STCARET_SHOW, 0);
 }
 void HideCursor() {
-  if (!shell.curCursorShown) return;
-  shell.curCursorShown = 0;
-  SendMessage(shell.hwndScreen, STM_CARET, STCARET_HIDE, 0);
+  if (!termModes.cursorShown) return;
+  termModes.cursorShown = 0;
+  SendMessage(emulationHost.screen, STM_CARET, STCARET_HIDE, 0);
 }
 
 constexpr UINT16 kAnsiMode = 2;  // DECANM: reset leaves for VT52, set does nothing
@@ -130,19 +130,19 @@ constexpr UINT16 kAnsiMode = 2;  // DECANM: reset leaves for VT52, set does noth
 // The column mode is reset apart (ResetModes): only a change of width
 // switches the screen.
 const MODE kDecModes[] = {
-    {1, AppCursorKeys, NormalCursorKeys, [] { return settings.cursorKeys != 0; }},
+    {1, AppCursorKeys, NormalCursorKeys, [](const STARTMODES& m) { return m.cursorKeys != 0; }},
     {kAnsiMode, nullptr, nullptr, nullptr},
     {3, Columns132, Columns80, nullptr},
-    {4, SmoothScroll, JumpScroll, [] { return settings.smoothScroll != 0; }},
-    {5, ReverseScreen, NormalScreen, [] { return settings.reverseVideo != 0; }},
+    {4, SmoothScroll, JumpScroll, [](const STARTMODES& m) { return m.smoothScroll != 0; }},
+    {5, ReverseScreen, NormalScreen, [](const STARTMODES& m) { return m.reverse != 0; }},
     {6, OriginOn, OriginOff, Never},
-    {7, WrapOn, WrapOff, [] { return settings.lineWrap != 0; }},
-    {25, ShowCursor, HideCursor, [] { return settings.cursorShown != 0; }},
+    {7, WrapOn, WrapOff, [](const STARTMODES& m) { return m.lineWrap != 0; }},
+    {25, ShowCursor, HideCursor, [](const STARTMODES& m) { return m.cursorShown != 0; }},
 };
 
-void ResetModesOf(const MODE* table, int count) {
+void ResetModesOf(const MODE* table, int count, const STARTMODES& saved) {
   for (int i = 0; i < count; ++i)
-    if (table[i].atStart) (table[i].atStart() ? table[i].set : table[i].reset)();
+    if (table[i].atStart) (table[i].atStart(saved) ? table[i].set : table[i].reset)();
 }
 
 // The walk over the DEC private modes; 1 when it left for VT52.
@@ -162,11 +162,12 @@ int ApplyDecModes(SCANNER& s, bool set) {
 }  // namespace
 
 void ResetModes() {
-  ResetModesOf(kAnsiModes, static_cast<int>(std::size(kAnsiModes)));
-  ResetModesOf(kDecModes, static_cast<int>(std::size(kDecModes)));
-  shell.curAltKeypad = settings.altKeypad;
-  LRESULT size = SendMessage(shell.hwndScreen, STM_GETMODE, STMODE_SIZE, 0);
-  if (HIWORD(size) != settings.columns) SetScreenColumns(settings.columns);
+  const STARTMODES saved = SavedStartModes();
+  ResetModesOf(kAnsiModes, static_cast<int>(std::size(kAnsiModes)), saved);
+  ResetModesOf(kDecModes, static_cast<int>(std::size(kDecModes)), saved);
+  termModes.altKeypad = saved.altKeypad;
+  LRESULT size = SendMessage(emulationHost.screen, STM_GETMODE, STMODE_SIZE, 0);
+  if (HIWORD(size) != saved.columns) SetScreenColumns(saved.columns);
 }
 
 int FirstDigit(SCANNER& s) {
@@ -240,7 +241,7 @@ void DeviceStatus() {
   static const char ok[] = "\033[0n";
   if (P0() == 5) SendToLine(reinterpret_cast<const BYTE*>(ok), sizeof ok - 1);
   if (P0() == 6)
-    SendCursorReport(static_cast<LONG>(SendMessage(shell.hwndScreen, STM_CARET, STCARET_GETREPORTPOS, 0)));
+    SendCursorReport(static_cast<LONG>(SendMessage(emulationHost.screen, STM_CARET, STCARET_GETREPORTPOS, 0)));
 }
 
 void ScrollingRegion() {  // 0 is the screen's default

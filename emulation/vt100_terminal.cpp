@@ -50,7 +50,7 @@ int ParityCode(BYTE parity) {
 // the clock multiplier is 1 and the switch block 0.
 void ReportLineParameters(int request) {
   if (request != 0 && request != 1) return;
-  const DCB& line = shell.dcb;
+  const DCB& line = LineParameters();
   int speed = SpeedCode(line.BaudRate);
   char reply[40];
   int n = std::snprintf(reply, sizeof reply, "\033[%d;%d;%d;%d;%d;1;0x", request + 2, ParityCode(line.Parity),

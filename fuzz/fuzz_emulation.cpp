@@ -116,9 +116,9 @@ size_t Event(int which, const uint8_t* rest, size_t left) {
     case 1: SelectEmulator(TERM_VT100); return 0;
     case 2: shell.lineState ^= LS_ECHO; return 0;
     case 3: numLock = !numLock; plat::testing::SetNumLock(numLock); return 0;
-    case 4: Toggle(&shell.curCursorKeys); return 0;
-    case 5: Toggle(&shell.curAltKeypad); return 0;
-    case 6: Toggle(&shell.curAutoLfCr); return 0;
+    case 4: Toggle(&termModes.cursorKeys); return 0;
+    case 5: Toggle(&termModes.altKeypad); return 0;
+    case 6: Toggle(&termModes.autoLfCr); return 0;
     case 7:  // a typed byte, with whatever echo is on
       SendToLine(&arg, 1);
       return left ? 1 : 0;
@@ -142,18 +142,20 @@ void Start(uint8_t flags) {
   if (shell.hbrMain) DeleteObject(shell.hbrMain);  // a reverse screen made it
   SHELLSTATE fresh{};
   shell = fresh;
+  termModes = TERMMODES{};
+  emulationHost = EMULATIONHOST{};
   shell.hInst = GetProgramInstance();
   LoadString(shell.hInst, IDS_PRODUCTNAME, shell.productName, sizeof shell.productName);
   shell.hwndMain = world.top;
-  shell.hwndScreen = screen;
+  shell.hwndScreen = emulationHost.screen = screen;
   shell.commId = NO_PORT;
-  shell.curCursorShown = TRUE;
+  termModes.cursorShown = TRUE;
   shell.curTextColor = 7;
   shell.localEchoOn = (flags & 8) != 0;
   shell.lineState = static_cast<UINT16>(LS_SEND | (shell.localEchoOn ? LS_ECHO : 0));
-  shell.curAutoAnswerback = (flags & 16) != 0;
-  shell.curAutoLfCr = (flags & 32) != 0;
-  shell.curWarningBell = (flags & 128) != 0;
+  termModes.autoAnswerback = (flags & 16) != 0;
+  termModes.autoLfCr = (flags & 32) != 0;
+  termModes.warningBell = (flags & 128) != 0;
   // Shown and drawn in pixels, or hidden: then smooth scrolling does not
   // wait for the display, and a run takes a fraction of the time.
   bool shown = flags & 64;

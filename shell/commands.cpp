@@ -136,7 +136,7 @@ void ShowLogMenuItem(HWND hwnd, BOOL logOpen) {
 
 void SendTypedChar(BYTE ch, int repeatCount) {
   if (shell.curBkspIsDelete && (ch == 8 || ch == 127)) ch = ch == 8 ? 127 : 8;
-  BOOL addLf = ch == 13 && shell.curAutoLfCr;
+  BOOL addLf = ch == 13 && termModes.autoLfCr;
   if (repeatCount < 1) repeatCount = 1;
   // A piece ends once it holds 32 bytes; a line feed after the last
   // carriage return may make it 33.

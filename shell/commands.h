@@ -3,6 +3,7 @@
 #pragma once
 
 #include "plat/types.h"
+#include "shell/keycommands.h"  // the accelerator commands of the key families
 
 // Menu items and command numbers of the main menu.
 #define IDM_ABOUT 100
@@ -22,12 +23,8 @@
 #define IDM_PORT 130
 #define IDM_COPYSELECTION 131  // Ctrl+Shift+C: the mouse selection to the clipboard
 
-// Accelerator commands: a key family's base + 20 x modifier group (none,
-// Shift, Ctrl, Ctrl+Shift) + the key's index in its family.
-#define IDK_CURSOR 200    // Up Down Right Left Home End PgUp PgDn Clear Insert Delete
-#define IDK_FUNCTION 300  // F1 .. F12
-#define IDK_KEYPAD 400    // keypad 0 .. 9, +, -, ., *
-#define IDK_GROUP 20
+// Key commands (shell/keycommands.h) that the shell runs itself: the Break
+// keys and the answerback.
 #define IDM_BREAK 304       // F5
 #define IDM_LONGBREAK 324   // Shift+F5
 #define IDM_ANSWERBACK 344  // Ctrl+F5

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "emulation/emulator.h"
 #include "resources/stringids.h"
 #include "shell/commands.h"
 #include "shell/serial.h"
@@ -27,7 +28,7 @@ void EnablePasteItem(HWND hwnd, BOOL enable) {
 DWORD CopyPasteText(const BYTE* from, DWORD size, BYTE* to) {
   DWORD n = 0;
   for (DWORD i = 0; i < size && from[i]; ++i)
-    if (from[i] != 10 || shell.curAutoLfCr) to[n++] = from[i];
+    if (from[i] != 10 || termModes.autoLfCr) to[n++] = from[i];
   return n;
 }
 

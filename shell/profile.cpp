@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "emulation/emulator.h"
 #include "resources/stringids.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -98,13 +99,13 @@ struct KEYROW {
   long readDefault;   // number keys: default when the key still cannot be read
   RULE rule;
   AFTER after;
-  BOOL SHELLSTATE::*live;  // the live flag start-up and Recall set from it
-  bool writeDefault;       // a missing key gets its default written
+  BOOL* live;         // the live flag start-up and Recall set from it
+  bool writeDefault;  // a missing key gets its default written
 };
 
 #define F(f) FieldOf<&TERMSETTINGS::f>()
 #define NUMBER(id, dflt, rule, f) {id, F(f), 0, dflt, dflt, rule, nullptr, nullptr, true}
-#define FLAG(id, dflt, f, live) {id, F(f), 0, dflt, dflt, Keep, nullptr, &SHELLSTATE::live, true}
+#define FLAG(id, dflt, f, live) {id, F(f), 0, dflt, dflt, Keep, nullptr, &live, true}
 #define TEXT(id, dflt, f) {id, F(f), dflt, 0, 0, Keep, nullptr, nullptr, true}
 
 // The keys in the order they are read.
@@ -120,22 +121,22 @@ const KEYROW kKeys[] = {
     NUMBER(KEY_XOFFLIM, 64, InXoffTable, xoffPoint),
     NUMBER(KEY_LOCALECHO, 0, NonZeroIsOne, localEcho),
     NUMBER(KEY_LINEWRAP, 0, Keep, lineWrap),
-    FLAG(KEY_AUTOLFCR, 0, autoLfCr, curAutoLfCr),
+    FLAG(KEY_AUTOLFCR, 0, autoLfCr, termModes.autoLfCr),
     NUMBER(KEY_MARGINBELL, 0, Keep, marginBell),
-    FLAG(KEY_CURSOR, 1, cursorShown, curCursorShown),
-    FLAG(KEY_BLOCKCURSOR, 0, blockCursor, curBlockCursor),
+    FLAG(KEY_CURSOR, 1, cursorShown, termModes.cursorShown),
+    FLAG(KEY_BLOCKCURSOR, 0, blockCursor, shell.curBlockCursor),
     NUMBER(KEY_SCREENCOLOR, 0, LowThreeBits, screenColor),
     {KEY_TEXTCOLOR, F(textColor), 0, 7, 7, LowThreeBits, ColourRule, nullptr, true},
-    FLAG(KEY_WARNINGBELL, 1, warningBell, curWarningBell),
+    FLAG(KEY_WARNINGBELL, 1, warningBell, termModes.warningBell),
     NUMBER(KEY_TERMTYPE, 100, TermTypeRule, termType),
     NUMBER(KEY_REVERSEVIDEO, 0, Keep, reverseVideo),
     NUMBER(KEY_SMOOTHSCROLL, 0, Keep, smoothScroll),
     NUMBER(KEY_LOCALMODE, 0, Keep, localMode),
-    FLAG(KEY_ALTKEYPAD, 0, altKeypad, curAltKeypad),
-    FLAG(KEY_CURSORKEYS, 0, cursorKeys, curCursorKeys),
-    FLAG(KEY_BREAKENABLED, 1, breakEnabled, curBreakEnabled),
-    {KEY_BKSPISDELETE, F(bkspIsDelete), 0, 0, 1, Keep, nullptr, &SHELLSTATE::curBkspIsDelete, true},
-    FLAG(KEY_AUTOANSWERBACK, 0, autoAnswerback, curAutoAnswerback),
+    FLAG(KEY_ALTKEYPAD, 0, altKeypad, termModes.altKeypad),
+    FLAG(KEY_CURSORKEYS, 0, cursorKeys, termModes.cursorKeys),
+    FLAG(KEY_BREAKENABLED, 1, breakEnabled, shell.curBreakEnabled),
+    {KEY_BKSPISDELETE, F(bkspIsDelete), 0, 0, 1, Keep, nullptr, &shell.curBkspIsDelete, true},
+    FLAG(KEY_AUTOANSWERBACK, 0, autoAnswerback, termModes.autoAnswerback),
     NUMBER(KEY_ROWS, 24, RowsInRange, rows),
     NUMBER(KEY_COLUMNS, 80, ColumnsRule, columns),
     TEXT(KEY_FONTFACE, IDS_DEFAULTFACE, fontFace),
@@ -310,5 +311,5 @@ void SaveSettings(BOOL saveChecked, const TERMSETTINGS& chosen, std::span<const 
 
 void SetLiveFlags() {
   for (const KEYROW& row : kKeys)
-    if (row.live) shell.*row.live = row.field.get(settings) != 0;
+    if (row.live) *row.live = row.field.get(settings) != 0;
 }

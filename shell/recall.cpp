@@ -14,8 +14,8 @@ void RecallSetup(HWND hwnd) {
 
   shell.curScreenColor = settings.screenColor;
   shell.curTextColor = settings.textColor;
-  shell.curReverse = settings.reverseVideo;
-  ApplyColors(shell.curReverse);
+  termModes.reverse = settings.reverseVideo;
+  ApplyColors(termModes.reverse);
 
   if (GetFocus() == shell.hwndMain && shell.hwndMain) SetCaretForFocus(TRUE);
 

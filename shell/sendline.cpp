@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "emulation/emulator.h"
+#include "emulation/host.h"
 #include "shell/input.h"
 #include "shell/serial.h"
 #include "shell/shell.h"
@@ -32,9 +33,9 @@ void QueueEcho(const BYTE* bytes, int count) {
 // Scans echoed bytes in pieces no larger than a receive block. When they
 // switch the emulator, the rest is not scanned.
 void ScanEcho(const BYTE* bytes, int count) {
-  INPUTCURSOR* saved = shell.inputCursor;
-  shell.inputCursor = &shell.echoCursor;
-  shell.scanning = TRUE;
+  INPUTCURSOR* saved = emulationHost.input;
+  emulationHost.input = &shell.echoCursor;
+  emulationHost.scanning = TRUE;
   for (int done = 0; done < count;) {
     int piece = count - done < RX_BUFFER_SIZE ? count - done : RX_BUFFER_SIZE;
     shell.echoCursor.next = const_cast<BYTE*>(bytes + done);
@@ -42,8 +43,8 @@ void ScanEcho(const BYTE* bytes, int count) {
     done += piece;
     if (ScanInput()) break;
   }
-  shell.scanning = FALSE;
-  shell.inputCursor = saved;
+  emulationHost.scanning = FALSE;
+  emulationHost.input = saved;
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ void SendToLine(const BYTE* bytes, int count) {
   SendMessage(shell.hwndScreen, STM_VIEW, STVIEW_BACK, 0);
   if ((shell.lineState & LS_SEND) && shell.commId >= 0) WriteComm(shell.commId, bytes, count);
   if (!(shell.lineState & LS_ECHO)) return;
-  if (shell.scanning) {
+  if (emulationHost.scanning) {
     QueueEcho(bytes, count);
     return;
   }
@@ -63,7 +64,7 @@ void SendToLine(const BYTE* bytes, int count) {
 }
 
 void RunPendingEcho() {
-  if (shell.scanning) return;
+  if (emulationHost.scanning) return;
   for (int round = 0; echoQueued > 0 && round < kMaxEchoRounds; ++round) {
     BYTE block[kEchoQueueSize];
     int n = echoQueued;
@@ -75,11 +76,11 @@ void RunPendingEcho() {
 }
 
 void ScanReceivedBlock(INPUTCURSOR& rx) {
-  shell.inputCursor = &rx;
-  shell.scanning = TRUE;
+  emulationHost.input = &rx;
+  emulationHost.scanning = TRUE;
   while (ScanInput()) {
   }
-  shell.scanning = FALSE;
+  emulationHost.scanning = FALSE;
   RunPendingEcho();
-  shell.inputCursor = &rx;
+  emulationHost.input = &rx;
 }

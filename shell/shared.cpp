@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "emulation/emulator.h"
 #include "screen/screen.h"
 #include "shell/shell.h"
 
 void SetCaretForFocus(BOOL focused) {
   if (!shell.screenReady || !IsWindow(shell.hwndScreen)) return;
   SendMessage(shell.hwndScreen, STM_CARET, focused ? STCARET_CREATE : STCARET_DESTROY,
-              MAKELPARAM(shell.curCursorShown, shell.curBlockCursor));
+              MAKELPARAM(termModes.cursorShown, shell.curBlockCursor));
 }
 
 void ApplyColors(BOOL reverse) {

@@ -16,7 +16,7 @@ void SetCaretForFocus(BOOL focused);
 void SetLineState(BOOL localMode);
 // Local echo on or off; the line state follows unless it is Local.
 void SetLocalEcho(BOOL on);
-// Recolours the main window and every child; does not change curReverse.
+// Recolours the main window and every child; does not change termModes.reverse.
 void ApplyColors(BOOL reverse);
 void SetScreenColumns(int columns);
 // Sizes the main window to show the whole screen, or as much of it as the

@@ -1,6 +1,8 @@
-// The program's live state: the windows, the modes in force, the serial
-// line, the session log and paste. One record, `shell`, owned by the shell;
-// the parts of the program that show or change a live mode take it from here.
+// The program's live state: the windows, the shell's modes in force, the
+// serial line, the session log and paste. One record, `shell`, owned by the
+// shell; the parts of the program that show or change one of these modes
+// take it from here. The terminal's own modes are the emulators'
+// (TERMMODES, emulation/emulator.h).
 #pragma once
 
 #include "plat/comm.h"
@@ -40,9 +42,7 @@ struct SHELLSTATE {
   BOOL localEchoOn;
   BOOL pollPaused;  // Scroll Lock: no reading, no input notifications
   INT16 curTextColor, curScreenColor;
-  BOOL curReverse;
-  BOOL curAutoLfCr, curCursorShown, curBlockCursor, curBreakEnabled, curCursorKeys,
-      curBkspIsDelete, curAutoAnswerback, curAltKeypad, curWarningBell;
+  BOOL curBlockCursor, curBreakEnabled, curBkspIsDelete;
   INT16 displayBits;  // planes x bits per pixel of the display
 
   // The serial line and the input hand-off.
@@ -54,8 +54,6 @@ struct SHELLSTATE {
   BYTE rxBuffer[RX_BUFFER_SIZE];
   INPUTCURSOR rxCursor;
   INPUTCURSOR echoCursor;
-  INPUTCURSOR* inputCursor;  // what the active scanner reads
-  BOOL scanning;             // a scanner is running: echoes wait until it returns
 
   // Session log and paste.
   HFILE logFile;  // above 0: open

@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include "emulation/emulator.h"
+#include "emulation/host.h"
 #include "resources/resources.h"
 #include "resources/stringids.h"
 #include "screen/screen.h"
@@ -119,7 +120,7 @@ BOOL InitInstance(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow) {
   shell.hInst = hInstance;
   shell.pump = PollingPump;
   shell.commId = NO_PORT;
-  shell.inputCursor = &shell.rxCursor;
+  emulationHost.input = &shell.rxCursor;
   shell.rxCursor = INPUTCURSOR{shell.rxBuffer, 0};
   // There is no instance data to share on this platform: a later instance
   // loads the same name and table, and only skips registering the class.
@@ -135,6 +136,7 @@ BOOL InitInstance(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow) {
       ScreenFace(hInstance), settings.nFontWidth, settings.nFontHeight, settings.sFontWidth,
       settings.sFontHeight);
   if (!shell.hwndScreen) PostClose();
+  emulationHost.screen = shell.hwndScreen;
   shell.hwndNextViewer = SetClipboardViewer(shell.hwndMain);
   shell.screenReady = TRUE;
   SelectEmulator(settings.termType);
@@ -142,7 +144,7 @@ BOOL InitInstance(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow) {
   SetLineState(settings.localMode);
   if (settings.reverseVideo) {
     ApplyColors(TRUE);
-    shell.curReverse = TRUE;
+    termModes.reverse = TRUE;
   }
   if (!OpenPort(hInstance)) {
     PostClose();

@@ -4,8 +4,10 @@
 # - Only platform/qt/ includes Qt headers; nothing above the platform knows Qt.
 # - The screen core (screen/ but its dialogs) includes only screen/ and plat/.
 # - Emulation and Kermit never include each other.
-# - The subsystems take from shell/ only its narrow headers; of emulation/,
-#   only emulation/host.h includes a shell header.
+# - The subsystems take from shell/ only its narrow headers.
+# - Of emulation/, only emulation/host.h includes a shell header, and only
+#   the input hand-off and the key commands: the emulators reach neither
+#   the shell's live record nor the saved settings.
 top=${1:-.}
 status=0
 
@@ -37,11 +39,13 @@ fail "The screen core includes more than screen/ and plat/:" \
 fail "Emulation includes Kermit:" "$(includes "$top"/emulation/*.cpp "$top"/emulation/*.h | grep ': kermit/')"
 fail "Kermit includes emulation:" "$(includes "$top"/kermit/*.cpp "$top"/kermit/*.h | grep ': emulation/')"
 
-narrow='shell/(input|state|shared|settings|commands|serial)\.h$'
+narrow='shell/(input|state|shared|settings|commands|keycommands|serial)\.h$'
 fail "A subsystem includes a shell header that is not one of the narrow ones:" \
   "$(includes "$top"/dialogs/* "$top"/emulation/* "$top"/kermit/* "$top"/screen/* | grep ': shell/' | grep -vE ": $narrow")"
 fail "Only emulation/host.h takes from shell/ in emulation/:" \
   "$(includes "$top"/emulation/* | grep ': shell/' | grep -v '^[^:]*/emulation/host\.h: ')"
+fail "emulation/host.h takes from shell/ more than the input hand-off and the key commands:" \
+  "$(includes "$top"/emulation/host.h | grep ': shell/' | grep -vE ': shell/(input|keycommands)\.h$')"
 
 [ $status -eq 0 ] && echo "layering ok"
 exit $status

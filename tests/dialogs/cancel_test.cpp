@@ -17,12 +17,13 @@ namespace {
 // Everything the setup dialogs can change, as text that a failure shows.
 std::string LiveState() {
   const SHELLSTATE& s = shell;
+  const TERMMODES& t = termModes;
   const DCB& d = s.dcb;
   std::ostringstream out;
   out << "line " << s.lineState << " echo " << s.localEchoOn << " pump " << (s.pump == &PollingPump)
-      << " reverse " << s.curReverse << " colours " << s.curScreenColor << "/" << s.curTextColor << " flags "
-      << s.curAutoLfCr << s.curCursorShown << s.curBlockCursor << s.curBreakEnabled << s.curCursorKeys
-      << s.curBkspIsDelete << s.curAutoAnswerback << s.curAltKeypad << s.curWarningBell << " term "
+      << " reverse " << t.reverse << " colours " << s.curScreenColor << "/" << s.curTextColor << " flags "
+      << t.autoLfCr << t.cursorShown << s.curBlockCursor << s.curBreakEnabled << t.cursorKeys
+      << s.curBkspIsDelete << t.autoAnswerback << t.altKeypad << t.warningBell << " term "
       << emulator.curTermType << " port " << s.commId << " dcb " << d.BaudRate << " " << int{d.ByteSize} << " "
       << int{d.Parity} << " " << int{d.StopBits} << " " << d.fParity << d.fOutX << d.fInX << " " << d.XoffLim;
   for (WPARAM mode : {STMODE_WRAP, STMODE_MARGINBELL, STMODE_SMOOTH, STMODE_SIZE})

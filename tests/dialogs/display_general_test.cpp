@@ -28,8 +28,8 @@ TEST_F(SetupTest, DisplayShowsAppliesAndSavesInItsOrder) {
     });
     EXPECT_EQ(ScreenMode(STMODE_WRAP), 0);
     EXPECT_EQ(ScreenMode(STMODE_MARGINBELL), 0);
-    EXPECT_FALSE(shell.curAutoLfCr);
-    EXPECT_TRUE(shell.curCursorShown);
+    EXPECT_FALSE(termModes.autoLfCr);
+    EXPECT_TRUE(termModes.cursorShown);
     EXPECT_FALSE(shell.curBlockCursor);
     EXPECT_EQ(Section(), (std::vector<std::string>{"LineWrap=0", "AutoLFCR=0", "MarginBell=0", "Cursor=1",
                                                    "BlockCursor=0", "ScrollbackLines=2000"}));
@@ -142,7 +142,7 @@ TEST_F(SetupTest, GeneralOkAppliesAndSavesInItsOrder) {
       Click(d, IDOK);
     });
     EXPECT_EQ(emulator.curTermType, TERM_VT52);
-    EXPECT_FALSE(shell.curWarningBell);
+    EXPECT_FALSE(termModes.warningBell);
     EXPECT_EQ(shell.curScreenColor, 4);
     EXPECT_EQ(shell.curTextColor, 3);
     EXPECT_EQ(shell.screen.rgbBackground, ColorOf(4));

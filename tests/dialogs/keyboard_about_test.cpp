@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "emulation/emulator.h"
 #include "plat/testing.h"
 #include "resources/version.h"
 #include "setup_fixture.h"
@@ -25,11 +26,11 @@ TEST_F(SetupTest, KeyboardShowsAppliesAndSavesInItsOrder) {
         Click(d, id);
       Click(d, IDOK);
     });
-    EXPECT_FALSE(shell.curAltKeypad);
-    EXPECT_FALSE(shell.curCursorKeys);
+    EXPECT_FALSE(termModes.altKeypad);
+    EXPECT_FALSE(termModes.cursorKeys);
     EXPECT_FALSE(shell.curBkspIsDelete);
     EXPECT_TRUE(shell.curBreakEnabled);
-    EXPECT_FALSE(shell.curAutoAnswerback);
+    EXPECT_FALSE(termModes.autoAnswerback);
     EXPECT_EQ(Section(), (std::vector<std::string>{"AltKeypad=0", "CursorKeys=0", "BkspIsDelete=0", "BreakEnabled=1",
                                                    "AutoAnswerback=0", "ABMsg=hello$M"}));
     EXPECT_EQ(settings.breakEnabled, 1);

@@ -1,6 +1,7 @@
 // Mini setup: the live values it shows, what OK applies and saves, the line
 // state's pump, the column switch only on a change, and Cancel.
 #include "dialogs/dialogs.h"
+#include "emulation/emulator.h"
 #include "screen/screen.h"
 #include "setup_fixture.h"
 #include "shell/settings.h"
@@ -46,7 +47,7 @@ TEST_F(SetupTest, MiniSetupOkAppliesAndSavesInItsOrder) {
     EXPECT_EQ(r, 1);
     EXPECT_EQ(shell.lineState, LS_ECHO);
     EXPECT_EQ(shell.pump, &BlockingPump);
-    EXPECT_TRUE(shell.curReverse);
+    EXPECT_TRUE(termModes.reverse);
     EXPECT_EQ(shell.screen.rgbBackground, ColorOf(7));  // white text colour behind: reversed
     EXPECT_EQ(ScreenMode(STMODE_SMOOTH), 1);
     EXPECT_EQ(HIWORD(ScreenMode(STMODE_SIZE)), 132);
@@ -65,7 +66,7 @@ TEST_F(SetupTest, MiniSetupWithoutSaveAndCancelWriteNothing) {
       Click(d, IDC_MINI_REVERSE);
       Click(d, IDOK);
     });
-    EXPECT_TRUE(shell.curReverse);
+    EXPECT_TRUE(termModes.reverse);
     EXPECT_EQ(Ini(), before);
     EXPECT_EQ(settings.reverseVideo, saved.reverseVideo);
     EXPECT_EQ(iniChanges, 0);
@@ -78,7 +79,7 @@ TEST_F(SetupTest, MiniSetupWithoutSaveAndCancelWriteNothing) {
     });
     EXPECT_EQ(r, 1);
     EXPECT_EQ(shell.lineState, LS_SEND);
-    EXPECT_TRUE(shell.curReverse);
+    EXPECT_TRUE(termModes.reverse);
     EXPECT_EQ(ScreenMode(STMODE_SMOOTH), 0);
     EXPECT_EQ(HIWORD(ScreenMode(STMODE_SIZE)), 80);
     EXPECT_EQ(Ini(), before);

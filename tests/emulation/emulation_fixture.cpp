@@ -104,14 +104,16 @@ void EmulationTest::Fresh(int terminal, int columns) {
   top_ = CreateWindow("EmuTestTop", "emulation", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900, nullptr, nullptr,
                       inst, nullptr);
   shell = SHELLSTATE{};
+  termModes = TERMMODES{};
+  emulationHost = EMULATIONHOST{};
   shell.hInst = inst;
   LoadString(inst, IDS_PRODUCTNAME, shell.productName, sizeof shell.productName);
   shell.hwndMain = top_;
   shell.commId = static_cast<INT16>(line.commId);
   shell.lineState = LS_SEND;
-  shell.curCursorShown = TRUE;
+  termModes.cursorShown = TRUE;
   shell.curTextColor = 7;
-  shell.inputCursor = &shell.rxCursor;
+  emulationHost.input = &shell.rxCursor;
   screen_ = CreateScreenWindow(inst, screenClass ? inst : nullptr, top_, &shell.screen, RGB(255, 255, 255),
                                RGB(0, 0, 0), 0, 0, 24, columns, 1, "Courier", 8, 13, 5, 10);
   ASSERT_TRUE(screen_);
@@ -120,6 +122,7 @@ void EmulationTest::Fresh(int terminal, int columns) {
   SendMessage(screen_, STM_RESIZE, 0, MAKELPARAM(shell.screen.rcView.cxScreen, shell.screen.rcView.cyScreen));
   shell.hwndScreen = CreateWindow("EmuTestProbe", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, inst, nullptr);
   SetWindowPtr(shell.hwndScreen, 0, screen_);
+  emulationHost.screen = shell.hwndScreen;
 
   // Both scanners in plain text, both character sets normal, SI in force.
   SelectEmulator(TERM_VT52);
@@ -136,7 +139,7 @@ void EmulationTest::TearDown() {
   if (shell.hwndScreen && shell.hwndScreen != screen_) DestroyWindow(shell.hwndScreen);
   if (top_) DestroyWindow(top_);
   top_ = screen_ = nullptr;
-  shell.hwndScreen = nullptr;
+  shell.hwndScreen = emulationHost.screen = nullptr;
 }
 
 void EmulationTest::Feed(std::string_view bytes, size_t block) {
@@ -222,8 +225,8 @@ Outcome EmulationTest::Result() {
   r.term = emulator.curTermType;
   char modes[128];
   std::snprintf(modes, sizeof modes, "ck%d kp%d lnm%d echo%d ls%d rev%d cur%d wrap%d cols%d",
-                shell.curCursorKeys, shell.curAltKeypad, shell.curAutoLfCr, shell.localEchoOn,
-                shell.lineState, shell.curReverse, shell.curCursorShown,
+                termModes.cursorKeys, termModes.altKeypad, termModes.autoLfCr, shell.localEchoOn,
+                shell.lineState, termModes.reverse, termModes.cursorShown,
                 static_cast<int>(SendMessage(screen_, STM_GETMODE, STMODE_WRAP, 0)), shell.screen.nCols);
   r.modes = modes;
   return r;

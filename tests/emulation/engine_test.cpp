@@ -52,7 +52,7 @@ TEST_F(EmulationTest, AnswerbackOncePerEnq) {
   };
   for (const auto& c : cases) {
     Fresh(c.terminal);
-    shell.curAutoAnswerback = c.automatic;
+    termModes.autoAnswerback = c.automatic;
     shell.lineState = c.lineState;
     Feed("\005\005\005");
     EXPECT_EQ(Sent(), c.sent);
@@ -107,12 +107,12 @@ TEST_F(EmulationTest, ARefusedRuleListIsToldOnceAndClosesTheProgram) {
   for (int block = 0; block < 2; ++block) {
     BYTE bytes[] = "abc";
     INPUTCURSOR in{bytes, 3};
-    shell.inputCursor = &in;
+    emulationHost.input = &in;
     EXPECT_EQ(RunScanner(scanner), 0);
     EXPECT_EQ(in.count, 0);
   }
   plat::testing::SetMessageBoxHook(nullptr);
-  shell.inputCursor = &shell.rxCursor;
+  emulationHost.input = &shell.rxCursor;
   EXPECT_EQ(told, std::vector<std::string>{"Scanner rule list refused: more rules than a state holds"});
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, top_, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE));

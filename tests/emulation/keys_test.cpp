@@ -90,8 +90,8 @@ TEST_F(EmulationTest, KeyStrings) {
     SCOPED_TRACE(testing::Message() << "terminal " << k.terminal << " command " << k.command << " ck"
                                     << k.cursorKeys << " kp" << k.altKeypad << " num" << k.numLock);
     Fresh(k.terminal);
-    shell.curCursorKeys = k.cursorKeys;
-    shell.curAltKeypad = k.altKeypad;
+    termModes.cursorKeys = k.cursorKeys;
+    termModes.altKeypad = k.altKeypad;
     plat::testing::SetNumLock(k.numLock);
     TranslateKey(k.command);
     EXPECT_EQ(Sent(), k.sent);

@@ -87,7 +87,7 @@ class RecogniserTest : public ::testing::TestWithParam<const RULELIST*> {
   }
   void TearDown() override {
     emulator.inputMask = 127;
-    shell.inputCursor = &shell.rxCursor;
+    emulationHost.input = &shell.rxCursor;
   }
 
   // The engine's tokens of `w`, scanned as one block from condition `cond`.
@@ -95,7 +95,7 @@ class RecogniserTest : public ::testing::TestWithParam<const RULELIST*> {
     recorded.clear();
     scanner_.startCond = static_cast<INT16>(cond * 2);
     INPUTCURSOR in{reinterpret_cast<BYTE*>(const_cast<char*>(w.data())), static_cast<INT16>(w.size())};
-    shell.inputCursor = &in;
+    emulationHost.input = &in;
     EXPECT_EQ(RunScanner(scanner_), 0);
     return recorded;
   }

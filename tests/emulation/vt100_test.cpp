@@ -271,13 +271,13 @@ TEST_F(EmulationTest, RisBringsBackTheModesOfTheSettings) {
             : CSI "?1h" ESC "=" CSI "20h" CSI "12l" CSI "?7h" CSI "?5h" CSI "?25h" CSI "?4h");
     const TERMSETTINGS held = settings;
     Feed(ESC "c");
-    EXPECT_EQ(shell.curCursorKeys, on);
-    EXPECT_EQ(shell.curAltKeypad, on);
-    EXPECT_EQ(shell.curAutoLfCr, on);
+    EXPECT_EQ(termModes.cursorKeys, on);
+    EXPECT_EQ(termModes.altKeypad, on);
+    EXPECT_EQ(termModes.autoLfCr, on);
     EXPECT_EQ(shell.localEchoOn, on);
     EXPECT_EQ(shell.lineState, on ? LS_SEND | LS_ECHO : LS_SEND);
-    EXPECT_EQ(shell.curReverse, on);
-    EXPECT_EQ(shell.curCursorShown, on);
+    EXPECT_EQ(termModes.reverse, on);
+    EXPECT_EQ(termModes.cursorShown, on);
     EXPECT_EQ(SendMessage(screen_, STM_GETMODE, STMODE_WRAP, 0), on);
     EXPECT_EQ(SendMessage(screen_, STM_GETMODE, STMODE_SMOOTH, 0), on);
     EXPECT_EQ(shell.screen.nCols, settings.columns);
@@ -302,33 +302,33 @@ struct ModeCase {
   const char* name;
   std::string setup;
   std::string input;
-  BOOL SHELLSTATE::*field;
+  const BOOL* field;
   BOOL value;
 };
 
 const ModeCase kModeCases[] = {
-    {"DECCKM set", "", CSI "?1h", &SHELLSTATE::curCursorKeys, 1},
-    {"DECCKM reset", CSI "?1h", CSI "?1l", &SHELLSTATE::curCursorKeys, 0},
-    {"DECKPAM", "", ESC "=", &SHELLSTATE::curAltKeypad, 1},
-    {"DECKPNM", ESC "=", ESC ">", &SHELLSTATE::curAltKeypad, 0},
-    {"LNM set", "", CSI "20h", &SHELLSTATE::curAutoLfCr, 1},
-    {"LNM reset", CSI "20h", CSI "20l", &SHELLSTATE::curAutoLfCr, 0},
-    {"DECSCNM set", "", CSI "?5h", &SHELLSTATE::curReverse, 1},
-    {"DECSCNM reset", CSI "?5h", CSI "?5l", &SHELLSTATE::curReverse, 0},
-    {"DECTCEM reset", "", CSI "?25l", &SHELLSTATE::curCursorShown, 0},
-    {"DECTCEM set", CSI "?25l", CSI "?25h", &SHELLSTATE::curCursorShown, 1},
-    {"SRM set: no local echo", "", CSI "12h", &SHELLSTATE::localEchoOn, 0},
-    {"SRM reset: local echo", "", CSI "12l", &SHELLSTATE::localEchoOn, 1},
-    {"several DEC modes in one sequence", "", CSI "?5;1;7h", &SHELLSTATE::curCursorKeys, 1},
-    {"unknown ANSI modes are ignored", "", CSI "1;2;3;20h", &SHELLSTATE::curAutoLfCr, 1},
+    {"DECCKM set", "", CSI "?1h", &termModes.cursorKeys, 1},
+    {"DECCKM reset", CSI "?1h", CSI "?1l", &termModes.cursorKeys, 0},
+    {"DECKPAM", "", ESC "=", &termModes.altKeypad, 1},
+    {"DECKPNM", ESC "=", ESC ">", &termModes.altKeypad, 0},
+    {"LNM set", "", CSI "20h", &termModes.autoLfCr, 1},
+    {"LNM reset", CSI "20h", CSI "20l", &termModes.autoLfCr, 0},
+    {"DECSCNM set", "", CSI "?5h", &termModes.reverse, 1},
+    {"DECSCNM reset", CSI "?5h", CSI "?5l", &termModes.reverse, 0},
+    {"DECTCEM reset", "", CSI "?25l", &termModes.cursorShown, 0},
+    {"DECTCEM set", CSI "?25l", CSI "?25h", &termModes.cursorShown, 1},
+    {"SRM set: no local echo", "", CSI "12h", &shell.localEchoOn, 0},
+    {"SRM reset: local echo", "", CSI "12l", &shell.localEchoOn, 1},
+    {"several DEC modes in one sequence", "", CSI "?5;1;7h", &termModes.cursorKeys, 1},
+    {"unknown ANSI modes are ignored", "", CSI "1;2;3;20h", &termModes.autoLfCr, 1},
     {"ESC [ ? 7 ; 2 ; 1 l: the 1 after the switch is never applied", CSI "?1h", CSI "?7;2;1l",
-     &SHELLSTATE::curCursorKeys, 1},
+     &termModes.cursorKeys, 1},
 };
 
 TEST_F(EmulationTest, Vt100LiveModes) {
   for (const ModeCase& c : kModeCases) {
     SCOPED_TRACE(c.name);
-    EverySplit(TERM_VT100, c.setup, c.input, [&] { EXPECT_EQ(shell.*c.field, c.value); });
+    EverySplit(TERM_VT100, c.setup, c.input, [&] { EXPECT_EQ(*c.field, c.value); });
   }
 }
 
@@ -387,14 +387,14 @@ TEST_F(EmulationTest, Vt100SwitchesToVt52) {
 TEST_F(EmulationTest, ScanInputReturnsAtTheSwitch) {
   BYTE bytes[] = "\033[?2lXY";
   INPUTCURSOR in{bytes, 7};
-  shell.inputCursor = &in;
+  emulationHost.input = &in;
   EXPECT_EQ(ScanInput(), 1);
   EXPECT_EQ(in.count, 2);
   EXPECT_EQ(in.next, bytes + 5);
   EXPECT_EQ(ScanInput(), 0);
   EXPECT_EQ(in.count, 0);
   EXPECT_EQ(Row(1), "XY");
-  shell.inputCursor = &shell.rxCursor;
+  emulationHost.input = &shell.rxCursor;
 }
 
 TEST_F(EmulationTest, RenditionsGoOutOneByOneInOrder) {
@@ -459,9 +459,9 @@ TEST_F(EmulationTest, ALongerBlockIsCutIntoRuns) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i % 26);
   INPUTCURSOR in{reinterpret_cast<BYTE*>(text.data()), static_cast<INT16>(text.size())};
-  shell.inputCursor = &in;
+  emulationHost.input = &in;
   EXPECT_EQ(ScanInput(), 0);
-  shell.inputCursor = &shell.rxCursor;
+  emulationHost.input = &shell.rxCursor;
   std::vector<size_t> lengths;
   for (const ScreenMsg& m : Messages(STM_WRITE, 0)) lengths.push_back(m.text.size());
   EXPECT_EQ(lengths, (std::vector<size_t>{128, 128, 44}));
@@ -472,7 +472,7 @@ TEST_F(EmulationTest, BellRingsOncePerBelWhenOn) {
   int before = plat::testing::BeepCount();
   Feed("\a\a\a");
   EXPECT_EQ(plat::testing::BeepCount(), before);
-  shell.curWarningBell = TRUE;
+  termModes.warningBell = TRUE;
   Feed("\a\a\a" CSI "1\a;2\aH");
   EXPECT_EQ(plat::testing::BeepCount(), before + 5);
   EXPECT_EQ(Cursor(), std::make_pair(1, 2));

@@ -62,8 +62,8 @@ TEST_F(EmulationTest, Vt52ScreenEffects) {
 
 TEST_F(EmulationTest, Vt52RepliesAndModes) {
   EverySplit(TERM_VT52, "", ESC "Z", [&] { EXPECT_EQ(Sent(), ESC "/Z"); });
-  EverySplit(TERM_VT52, "", ESC "=", [&] { EXPECT_TRUE(shell.curAltKeypad); });
-  EverySplit(TERM_VT52, ESC "=", ESC ">", [&] { EXPECT_FALSE(shell.curAltKeypad); });
+  EverySplit(TERM_VT52, "", ESC "=", [&] { EXPECT_TRUE(termModes.altKeypad); });
+  EverySplit(TERM_VT52, ESC "=", ESC ">", [&] { EXPECT_FALSE(termModes.altKeypad); });
   EverySplit(TERM_VT52, "", ESC "<", [&] { EXPECT_EQ(emulator.curTermType, TERM_VT100); });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "emulation/emulator.h"
+#include "emulation/host.h"
 #include "plat/testing.h"
 #include "shell/commands.h"
 #include "shell/serial.h"
@@ -24,7 +25,7 @@ std::vector<std::string> pieces;
 std::vector<WORD> translated;
 
 INT16 RecordPiece() {
-  INPUTCURSOR* in = shell.inputCursor;
+  INPUTCURSOR* in = emulationHost.input;
   pieces.emplace_back(reinterpret_cast<const char*>(in->next), in->count);
   in->next += in->count;
   in->count = 0;
@@ -140,7 +141,7 @@ class TypedTest : public CommandsTest, public ::testing::WithParamInterface<Type
 TEST_P(TypedTest, SentInPieces) {
   const TypedCase& c = GetParam();
   shell.curBkspIsDelete = c.bkspIsDelete;
-  shell.curAutoLfCr = c.autoLfCr;
+  termModes.autoLfCr = c.autoLfCr;
   SendTypedChar(c.ch, c.repeat);
   EXPECT_EQ(pieces, c.pieces);
   EXPECT_EQ(onLine(), Joined(c.pieces));

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "emulation/emulator.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -30,17 +31,17 @@ TEST_P(RecallTest, RestoresTheSavedValuesAfterUnsavedChanges) {
   load(GetParam().lines);
   // Live changes that were never saved.
   SetLineState(!settings.localMode);
-  shell.curAutoLfCr = !settings.autoLfCr;
+  termModes.autoLfCr = !settings.autoLfCr;
   shell.curTextColor = 6;
   shell.curScreenColor = 6;
-  shell.curReverse = !settings.reverseVideo;
+  termModes.reverse = !settings.reverseVideo;
   shell.curBlockCursor = !settings.blockCursor;
   shell.curBreakEnabled = !settings.breakEnabled;
   shell.curBkspIsDelete = !settings.bkspIsDelete;
-  shell.curAutoAnswerback = !settings.autoAnswerback;
-  shell.curCursorKeys = !settings.cursorKeys;
-  shell.curAltKeypad = !settings.altKeypad;
-  shell.curWarningBell = !settings.warningBell;
+  termModes.autoAnswerback = !settings.autoAnswerback;
+  termModes.cursorKeys = !settings.cursorKeys;
+  termModes.altKeypad = !settings.altKeypad;
+  termModes.warningBell = !settings.warningBell;
   shell.localEchoOn = !settings.localEcho;
 
   RecallSetup(nullptr);
@@ -48,17 +49,17 @@ TEST_P(RecallTest, RestoresTheSavedValuesAfterUnsavedChanges) {
   EXPECT_EQ(shell.pump, GetParam().pump);
   EXPECT_EQ(shell.lineState, GetParam().lineState);
   EXPECT_EQ(shell.localEchoOn, settings.localEcho);
-  EXPECT_EQ(shell.curAutoLfCr, settings.autoLfCr);
+  EXPECT_EQ(termModes.autoLfCr, settings.autoLfCr);
   EXPECT_EQ(shell.curTextColor, settings.textColor);
   EXPECT_EQ(shell.curScreenColor, settings.screenColor);
-  EXPECT_EQ(shell.curReverse, settings.reverseVideo);
+  EXPECT_EQ(termModes.reverse, settings.reverseVideo);
   EXPECT_EQ(shell.curBlockCursor, settings.blockCursor);
   EXPECT_EQ(shell.curBreakEnabled, settings.breakEnabled);
   EXPECT_EQ(shell.curBkspIsDelete, settings.bkspIsDelete);
-  EXPECT_EQ(shell.curAutoAnswerback, settings.autoAnswerback);
-  EXPECT_EQ(shell.curCursorKeys, settings.cursorKeys);
-  EXPECT_EQ(shell.curAltKeypad, settings.altKeypad);
-  EXPECT_EQ(shell.curWarningBell, settings.warningBell);
+  EXPECT_EQ(termModes.autoAnswerback, settings.autoAnswerback);
+  EXPECT_EQ(termModes.cursorKeys, settings.cursorKeys);
+  EXPECT_EQ(termModes.altKeypad, settings.altKeypad);
+  EXPECT_EQ(termModes.warningBell, settings.warningBell);
   EXPECT_NE(shell.hbrMain, nullptr);
 }
 

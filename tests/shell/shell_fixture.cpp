@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "emulation/emulator.h"
+#include "emulation/host.h"
 #include "resources/resources.h"
 #include "resources/stringids.h"
 
@@ -32,6 +34,8 @@ void ShellTest::SetUp() {
 
   RegisterProgramResources(GetProgramInstance());
   shell = SHELLSTATE{};
+  termModes = TERMMODES{};
+  emulationHost = EMULATIONHOST{};
   settings = TERMSETTINGS{};
   shell.hInst = GetProgramInstance();
   shell.commId = NO_PORT;
