@@ -1,8 +1,9 @@
-// The emulators as the shell drives them: a fresh screen window, the
-// shell's live state, received bytes handed over in blocks as the input
-// notification does, and COM1 on a pseudo-terminal whose master side the
-// test reads to see what the terminal sent. Every screen message the
-// emulator sends passes a probe window that records it.
+// The emulators as the shell drives them: a fresh screen window handed
+// over as the shell does, the shell's live state and the terminal's modes
+// fresh, received bytes handed over in blocks as the input notification
+// does, and COM1 on a pseudo-terminal whose master side the test reads to
+// see what the terminal sent. Every screen message the emulator sends
+// passes a probe window that records it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ class EmulationTest : public ::testing::Test {
   std::vector<ScreenMsg> Messages(UINT msg, WPARAM wParam) const;  // recorded since the last Feed
 
   HWND top_ = nullptr;
-  HWND screen_ = nullptr;  // the screen window itself; shell.hwndScreen is the probe
+  HWND screen_ = nullptr;  // the screen window itself; shell.hwndScreen and emulationHost.screen are the probe
   std::string sent_;
 };
 
