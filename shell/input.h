@@ -17,6 +17,7 @@ struct INPUTCURSOR {
 
 // Runs the active scanners over the block under `rx` until it is used up
 // (an action that switches the emulator hands the rest to the other one),
-// then scans the echoes that the actions queued. The scanners' cursor is
-// `rx` again afterwards; rx.next stands after the last byte consumed.
+// then scans the echoes that the actions queued. The scanners' cursor
+// (emulationHost.input) is `rx` again afterwards; rx.next stands after the
+// last byte consumed.
 void ScanReceivedBlock(INPUTCURSOR& rx);
