@@ -41,8 +41,9 @@ extern TERMMODES termModes;
 // 52 selects VT52, any other value VT100; the chosen scanner starts in
 // condition 0. Nothing else of either scanner is reset.
 void SelectEmulator(int type);
-// Scans the bytes of *emulationHost.input and acts on them. 0 when the input is used
-// up; 1 when an action switched the emulator, the rest still unread.
+// Scans the bytes of *emulationHost.input and acts on them. 0 when the
+// input is used up; 1 when an action switched the emulator, the rest still
+// unread.
 INT16 ScanInput();
 // Sends the byte string of an accelerator command's key.
 void TranslateKey(WORD command);
