@@ -20,20 +20,33 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+struct Area {
+  int x, y, w, h;
+};
+
 // The part of the screen the block lands in: below any menu bar, above the
 // parked cursor (a blinking caret must not count as the answer).
-constexpr int kBandX = 0, kBandY = 0, kBandW = 400, kBandH = 120;
+constexpr Area kBand{0, 0, 400, 120};
+
+// What is polled while a key is timed: a strip a few pixels wide across the
+// block, found by a first key. The X server does nothing else while it
+// copies an image out, and the whole band polled without pause would hold
+// up the very key and drawing being timed (about half a millisecond a copy
+// on a loaded machine, against some microseconds for the strip).
+constexpr int kStripW = 8;
 
 struct Band {
   std::string bytes;
-  bool operator==(const Band&) const = default;
+  int stride = 0;
+  bool operator==(const Band& o) const { return bytes == o.bytes; }
 };
 
-Band grab(Display* d) {
+Band grab(Display* d, const Area& a) {
   Band b;
-  XImage* img = XGetImage(d, DefaultRootWindow(d), kBandX, kBandY, kBandW, kBandH, AllPlanes, ZPixmap);
+  XImage* img = XGetImage(d, DefaultRootWindow(d), a.x, a.y, a.w, a.h, AllPlanes, ZPixmap);
   if (!img) return b;
   b.bytes.assign(img->data, static_cast<size_t>(img->bytes_per_line) * img->height);
+  b.stride = img->bytes_per_line;
   XDestroyImage(img);
   return b;
 }
@@ -43,7 +56,7 @@ void focusTerminal(Display* d) {
   Window root = DefaultRootWindow(d), child = 0, rootRet;
   int rx, ry, wx, wy;
   unsigned mask;
-  XWarpPointer(d, None, root, 0, 0, 0, 0, kBandW / 2, kBandH / 2);
+  XWarpPointer(d, None, root, 0, 0, 0, 0, kBand.w / 2, kBand.h / 2);
   XQueryPointer(d, root, &rootRet, &child, &rx, &ry, &wx, &wy, &mask);
   if (child) XSetInputFocus(d, child, RevertToParent, CurrentTime);
   XSync(d, False);
@@ -55,17 +68,45 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// One key: pressed and released, then the band polled until it changes.
-double oneKey(Display* d, KeyCode key) {
-  Band before = grab(d);
-  auto start = Clock::now();
+void typeKey(Display* d, KeyCode key) {
   XTestFakeKeyEvent(d, key, True, 0);
   XTestFakeKeyEvent(d, key, False, 0);
   XFlush(d);
-  while (grab(d) == before) {
+}
+
+// One key: pressed and released, then `where` polled until it changes.
+double oneKey(Display* d, KeyCode key, const Area& where) {
+  Band before = grab(d, where);
+  auto start = Clock::now();
+  typeKey(d, key);
+  while (grab(d, where) == before) {
     if (Clock::now() - start > std::chrono::seconds(2)) return -1;
   }
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A first, untimed key shows where the block is: the strip to poll runs
+// down the middle of the pixels it changed in the band. Empty (w == 0) when
+// nothing changed.
+Area locateBlock(Display* d, KeyCode key) {
+  Band before = grab(d, kBand);
+  typeKey(d, key);
+  usleep(300000);
+  Band after = grab(d, kBand);
+  int left = kBand.w, right = -1, top = kBand.h, bottom = -1;
+  if (before.stride == after.stride && before.bytes.size() == after.bytes.size() && before.stride > 0) {
+    int bpp = before.stride / kBand.w;
+    for (int y = 0; y < kBand.h; ++y)
+      for (int x = 0; x < kBand.w; ++x) {
+        size_t at = static_cast<size_t>(y) * before.stride + static_cast<size_t>(x) * bpp;
+        if (before.bytes.compare(at, bpp, after.bytes, at, bpp) == 0) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  }
+  if (right < 0) return Area{0, 0, 0, 0};
+  int w = std::min(kStripW, right - left + 1);
+  return Area{kBand.x + (left + right + 1 - w) / 2, kBand.y + top, w, bottom - top + 1};
 }
 
 }  // namespace
@@ -103,11 +144,12 @@ bool runLatency(const std::string& hostCommand, const Terminal* terminals, int c
     if (pid <= 0) continue;
     usleep(1500000);  // up, and the host has cleared the screen
     focusTerminal(d);
+    Area strip = locateBlock(d, key);
     std::vector<double> ms;
-    for (int k = 0; k < samples; ++k) {
-      double m = oneKey(d, key);
-      if (m >= 0) ms.push_back(m);
+    for (int k = 0; k < samples && strip.w > 0; ++k) {
       usleep(60000);  // well apart: each key meets an idle terminal
+      double m = oneKey(d, key, strip);
+      if (m >= 0) ms.push_back(m);
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);

@@ -10,6 +10,7 @@
 #include "core/window.h"
 #include "plat/testing.h"
 #include "qt/native.h"
+#include "qt/present.h"
 
 namespace plat::qt {
 
@@ -17,6 +18,7 @@ bool grabClientPixels(HWND hwnd, int* width, int* height, std::vector<uint32_t>*
   Window* w = fromHandle(hwnd);
   QWidget* widget = w ? widgetOf(w) : nullptr;
   if (!widget || !width || !height || !pixels) return false;
+  GrabScope rendering;
   QImage img = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
   *width = img.width();
   *height = img.height();
@@ -36,5 +38,6 @@ BOOL plat::testing::SaveWindowPng(HWND hwnd, const char* path) {
   QWidget* frame = qt::frameWidgetOf(topLevelOf(w));
   if (!frame) frame = qt::widgetOf(topLevelOf(w));
   if (!frame) return FALSE;
+  qt::GrabScope rendering;
   return frame->grab().save(QString::fromLocal8Bit(path), "PNG") ? TRUE : FALSE;
 }

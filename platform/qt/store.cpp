@@ -19,6 +19,7 @@
 #include "gdi/surface.h"
 #include "qt/app.h"
 #include "qt/native.h"
+#include "qt/present.h"
 #include "qt/window.h"
 
 namespace plat::qt {
@@ -86,10 +87,13 @@ void flushNow() {
     if (QWidget* widget = widgetOf(w)) {
       QRegion damage;
       for (const RECT& r : s.damage.rects()) damage += qrect(r);
-      widget->repaint(damage);
+      auto* sw = dynamic_cast<StoreWidget*>(widget);
+      if (sw && sw->direct()) presentDirect(sw, damage);
+      else widget->repaint(damage);
     }
     s.damage.clear();
   }
+  finishPresenting();
 }
 
 Presented& presentedOf(Surface& s) {

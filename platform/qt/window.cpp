@@ -23,6 +23,7 @@
 #include "qt/app.h"
 #include "qt/menubar.h"
 #include "qt/native.h"
+#include "qt/present.h"
 #include "qt/store.h"
 
 namespace plat {
@@ -103,6 +104,12 @@ StoreWidget::StoreWidget(plat::Window* w, QWidget* parent) : QWidget(parent), wi
 
 void StoreWidget::paintEvent(QPaintEvent* e) {
   if (!win) return;  // the window is gone; the widget waits for its deletion
+  if (direct() && !renderingForGrab()) {
+    // Exposed: what the server lost comes again from the store.
+    presentDirect(this, e->region());
+    finishPresenting();
+    return;
+  }
   QPainter p(this);
   paintStore(win, p, e->rect());
   const CaretState& c = caretState();
@@ -312,6 +319,8 @@ void createNative(Window* w) {
   if (w->parent) {
     auto* sw = new plat::qt::StoreWidget(w, containerOf(w->parent));
     sw->setGeometry(w->x, w->y, w->w, w->h);
+    // A window painted by the frame is presented by the frame, at once.
+    if (paintsByFrame(w)) plat::qt::makeDirect(sw);
     sw->hide();
     d.widget = sw;
     return;
@@ -345,6 +354,7 @@ void destroyNative(Window* w) {
     d.frame->client->win = nullptr;
   } else if (auto* sw = dynamic_cast<plat::qt::StoreWidget*>(d.widget)) {
     sw->win = nullptr;
+    if (sw->direct()) plat::qt::forgetDirect(sw);
   }
   if (victim) {
     victim->hide();

@@ -17,6 +17,12 @@ class StoreWidget : public QWidget {
   StoreWidget(plat::Window* w, QWidget* parent);
   plat::Window* win;
   Qt::MouseButtons pressed;  // the buttons whose press was reported
+  // Drawn straight to its X window (qt/present.h) while presentGc is set.
+  uint32_t presentGc = 0;
+  uint8_t presentDepth = 0;
+  bool direct() const { return presentGc != 0; }
+  // Nothing paints it but itself (no backing store behind it).
+  QPaintEngine* paintEngine() const override { return nullptr; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
