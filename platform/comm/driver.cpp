@@ -218,6 +218,10 @@ int Port::read(void* buf, int size) {
     plat::loop::noteActivity();
     checkXon();
     pushOutput();  // sends the XON if one is due; re-enables reading
+    // The reader emptied the queue: what the line holds already comes in
+    // now, not one pass of the event loop later (a stream would otherwise
+    // cost a pass for every queueful).
+    if (rx_.empty() && !gone_ && (events_ & plat::loop::Readable)) pullInput();
   }
   int got = static_cast<int>(n);
   return error_ ? -got : got;

@@ -20,10 +20,11 @@ namespace {
 RECT clientOf(const Window* w) { return RECT{0, 0, w->w, w->h}; }
 
 // The window's update region grew: the queue may have a window to paint,
-// or the next frame has.
-void updateGrew(Window* w) {
+// or the next frame has. The frame is asked for once, when the region
+// stops being empty (a frame's painting empties it again).
+void updateGrew(Window* w, bool wasEmpty) {
   notePaintChange();
-  if (paintsByFrame(w)) backend::framePaintWanted();
+  if (wasEmpty && paintsByFrame(w)) backend::framePaintWanted();
 }
 
 // paintChanges when a pass last left no frame-painted window with anything
@@ -74,7 +75,7 @@ void offsetUpdate(Window* w, const RECT& area, int dx, int dy) {
   inside.offset(dx, dy);
   inside.clipTo(area);
   for (const RECT& r : inside.rects()) w->update.add(r);
-  updateGrew(w);
+  updateGrew(w, false);
 }
 
 }  // namespace
@@ -127,8 +128,9 @@ void InvalidateRect(HWND hwnd, const RECT* rc, BOOL withErase) {
   RECT r = rc ? rectIntersect(*rc, client) : client;
   if (gdi::recording()) recordInvalidate(w, rc ? *rc : client, withErase != 0);
   if (rectEmpty(r)) return;
+  bool wasEmpty = w->update.empty();
   w->update.add(r);
-  updateGrew(w);
+  updateGrew(w, wasEmpty);
   if (withErase) w->erasePending = true;
 }
 
@@ -169,6 +171,7 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   RECT area = rectIntersect(s, k);
   if (gdi::recording()) recordScroll(w, scroll ? *scroll : client, clip ? *clip : client, dx, dy);
   if (rectEmpty(area) || (dx == 0 && dy == 0)) return;
+  bool wasEmpty = w->update.empty();
   // Farther than the area reaches is as far as it matters (and keeps the
   // arithmetic below in range).
   dx = std::clamp(dx, -(area.right - area.left), area.right - area.left);
@@ -190,5 +193,5 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   uncovered.subtract(moved);
   for (const RECT& r : uncovered.rects()) w->update.add(r);
   if (!uncovered.empty()) w->erasePending = true;
-  updateGrew(w);
+  updateGrew(w, wasEmpty);
 }
