@@ -24,18 +24,36 @@ inline bool rectContains(const RECT& outer, const RECT& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
 }
+// Whether the union of two rectangles is itself a rectangle: the same
+// columns and rows that touch or overlap, or the same rows and columns that do.
+inline bool rectsJoin(const RECT& a, const RECT& b) {
+  return (a.left == b.left && a.right == b.right && a.top <= b.bottom && b.top <= a.bottom) ||
+         (a.top == b.top && a.bottom == b.bottom && a.left <= b.right && b.left <= a.right);
+}
 
 class Region {
  public:
   bool empty() const { return rects_.empty(); }
   const std::vector<RECT>& rects() const { return rects_; }
   void clear() { rects_.clear(); }
-  // Adds a rectangle; rectangles already covered are dropped, and a list that
-  // grows long collapses into its bounding box (over-painting is harmless).
-  void add(const RECT& r) {
-    if (rectEmpty(r)) return;
+  // Adds a rectangle; rectangles already covered are dropped, one that
+  // continues another makes one rectangle with it (a scrolled update and the
+  // line the scroll uncovered are one again), and a list that grows long
+  // collapses into its bounding box (over-painting is harmless).
+  void add(const RECT& r0) {
+    if (rectEmpty(r0)) return;
     for (const RECT& o : rects_)
-      if (rectContains(o, r)) return;
+      if (rectContains(o, r0)) return;
+    RECT r = r0;
+    for (size_t i = 0; i < rects_.size();) {
+      if (!rectsJoin(rects_[i], r)) {
+        ++i;
+        continue;
+      }
+      r = rectUnion(rects_[i], r);
+      rects_.erase(rects_.begin() + static_cast<long>(i));
+      i = 0;
+    }
     // Drop what the new rectangle covers, in place (this runs for every
     // drawing operation, so it must not allocate).
     size_t n = 0;
