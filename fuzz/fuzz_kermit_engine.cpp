@@ -330,6 +330,9 @@ void CheckAndClean() {
   if (KrmTransferActive()) {
     KrmCommand(world.main, KRM_CANCEL_ABRUPTLY);
     Feed("");
+    // A sender's cancel waits for the peer's answer, or its timer.
+    if (KrmTransferActive()) KRMDOTIMEOUT(world.main, WM_TIMER, IDT_KRMPACKET, 0);
+    Feed("");
   }
   Check(!KrmTransferActive(), "the transfer did not end");
   Check(krmFile.handle == 0 || krmFile.handle == -1, "a file is still open");

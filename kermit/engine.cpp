@@ -286,11 +286,54 @@ BYTE AsTableEvent(BYTE c) {
 
 }  // namespace
 
+namespace {
+
+// A cancel that waits for the peer's answer to the packet on its way; 0: none.
+int cancelAfterAnswer = 0;
+
+// The answer (or the timeout) has come: the error packet goes numbered for
+// the packet the peer waits for now, the next one when it took ours.
+BYTE CancelNow(BYTE c) {
+  int statusId = cancelAfterAnswer;
+  cancelAfterAnswer = 0;
+  if (c == 'E') return c;  // the peer ended it first
+  bool taken = (c == 'Y' && krmRx.seq == krm.seq) || (c == 'N' && krmRx.seq == (krm.seq + 1) % 64);
+  if (taken) krm.seq = static_cast<INT16>((krm.seq + 1) % 64);
+  KrmGiveUp(statusId);
+  return KrmReadPacket();
+}
+
+}  // namespace
+
+// A peer that takes one packet at a time throws away what it has read
+// beyond a packet once the packet is in: an error packet that follows ours
+// on the line (a long one, still going out) before the peer answered it is
+// lost there, and the peer, never told, retries until its own limit. So it
+// waits for that answer (or the timeout), then goes as the packet the peer
+// waits for. A receiving side's answer went long ago, and a windowed peer
+// reads on: the error packet goes at once. The wait is short (the line's
+// time for the packet and its answer, the last exchange's, a second), and
+// bounded even with the packet timer off: a cancel always ends the transfer.
+void KrmCancelTransfer(int statusId) {
+  if (!Sending() || KrmWindowed() || krmSent.length == 0 || krm.sendDelayPending) {
+    KrmGiveUp(statusId);
+    return;
+  }
+  cancelAfterAnswer = statusId;
+  int ms = KrmLineMs(krmSent.length + 100) + 2 * krm.exchangeMs + 1000;
+  SetTimer(krmShell.hwndMain, IDT_KRMPACKET, static_cast<UINT>(ms), KRMDOTIMEOUT);
+}
+
 BYTE KrmNextEvent() {
   if (krm.pending) {
     BYTE e = krm.pending;
     krm.pending = 0;
+    if (e == 's' || e == 'v') cancelAfterAnswer = 0;  // a new transfer starts
     return e;
+  }
+  if (cancelAfterAnswer) {
+    BYTE c = AsTableEvent(KrmReadPacket());
+    return c == '$' ? c : CancelNow(c);
   }
   if (KrmWindowed() && krm.state >= 2) return AsTableEvent(KrmWindowNextEvent());
   for (;;) {

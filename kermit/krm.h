@@ -285,6 +285,9 @@ void KrmOwnError(int statusId);
 void KrmSendError(int statusId);
 // Both: the peer is told, and the transfer ends with the text.
 void KrmGiveUp(int statusId);
+// A cancel: as KrmGiveUp, once the peer has answered the packet on its way
+// when it takes one at a time.
+void KrmCancelTransfer(int statusId);
 void KRMDOTIMEOUT(HWND hwnd, UINT message, UINT id, DWORD time);
 
 // The names to send, set before the Send... command runs (by the send-file

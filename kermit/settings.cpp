@@ -73,7 +73,7 @@ const SettingKey kKeys[] = {
     {KRMK_RQUOTE, '#', kQuote, nullptr, &s.rQuote},
     // Beyond the classic packet: long packets and sliding windows, offered
     // in the Send-Init, each side falling back to what the other takes.
-    {KRMK_LONGPACKETS, 0, kAny, &s.longPackets, nullptr},
+    {KRMK_LONGPACKETS, 1, kAny, &s.longPackets, nullptr},
     {KRMK_LONGPKTLEN, 4000, kLongLen, &s.longPktlen, nullptr},
     {KRMK_WINDOWSIZE, 16, kWindow, &s.windowSize, nullptr},
 };

@@ -189,7 +189,7 @@ BOOL KrmCommand(HWND hwnd, WORD command) {
       if (KrmChooseSendFiles(hwnd) > 0) StartCommand(KRM_SEND, 's');
       break;
     case KRM_CANCEL_ABRUPTLY:
-      if (busy) KrmGiveUp(KRMS_CANCELLED);
+      if (busy) KrmCancelTransfer(KRMS_CANCELLED);
       break;
     case KRM_CANCEL_FILE:
       if (busy) krm.cancel = 1;
@@ -198,7 +198,7 @@ BOOL KrmCommand(HWND hwnd, WORD command) {
       if (busy) krm.cancel = 2;
       break;
     case KRM_CANCEL_NICELY:
-      if (busy) KrmGiveUp(KRMS_CANCELLED);
+      if (busy) KrmCancelTransfer(KRMS_CANCELLED);
       break;
     case KRM_SET_PROTOCOL:
       if (!busy) KrmProtocolDialog(hwnd);

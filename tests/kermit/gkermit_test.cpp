@@ -36,7 +36,7 @@ class FromGkermit : public PeerProgramTest {
         WriteFile("peer/" + f.name, f.bytes);
         names += " \"" + f.name + "\"";
       }
-      WriteProfile("gkermit -q -i -P " + options + " -s" + names, "LongPackets=1\n" + kermit, tarvek);
+      WriteProfile("gkermit -q -i -P " + options + " -s" + names, kermit, tarvek);
       RunTarvek([&] {
         Command(KRM_RECEIVE);
         EXPECT_EQ(TransferMessage(), "Transaction Done");
@@ -135,7 +135,7 @@ class ToGkermit : public PeerProgramTest {
         names.push_back(f.name);
       }
       std::string offer = "BlockCheck=" + std::to_string(check) + "\n";
-      WriteProfile("gkermit -q -i -P " + options + " -r", "LongPackets=1\n" + kermit + offer, tarvek);
+      WriteProfile("gkermit -q -i -P " + options + " -r", kermit + offer, tarvek);
       RunTarvek([&] {
         KrmSetSendList(names);
         Command(KRM_SEND);

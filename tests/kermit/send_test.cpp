@@ -431,21 +431,40 @@ TEST_F(SendTest, CancelBatchBeforeTheFirstHeaderFailsTheOpen) {
   EXPECT_EQ(e.data, "Cannot Open File To Send");
 }
 
-// Both tell the peer at once, and end at the next pass.
+// Both tell the peer once it has answered the packet on its way (a peer
+// that takes one packet at a time drops what comes before its answer), as
+// the packet it then waits for, and end at that pass.
 TEST_F(SendTest, CancelNicelyAndAbruptly) {
+  struct Case {
+    int command;
+    char answer;     // the peer's answer to the file header
+    int seqFromHeader;  // the error packet's number, from the header's
+  };
+  const Case cases[] = {
+      {KRM_CANCEL_NICELY, 'Y', 1},    // taken: the peer waits for the next one
+      {KRM_CANCEL_ABRUPTLY, 'Y', 1},
+      {KRM_CANCEL_NICELY, 'N', 0},    // asked for again: it still waits for this one
+      {KRM_CANCEL_ABRUPTLY, 'T', 0},  // no answer: the timeout
+  };
   Init();
   WriteFile("n.txt", "x");
-  for (int command : {KRM_CANCEL_NICELY, KRM_CANCEL_ABRUPTLY}) {
-    SCOPED_TRACE(command);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.answer) + " " + std::to_string(c.command));
     boxes_.clear();
     Packet f = BeginSend({"n.txt"});
-    Command(command);
+    Command(c.command);
+    ExpectSilence();
+    EXPECT_TRUE(KrmTransferActive());
+    if (c.answer == 'T') {
+      KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
+      Feed("");
+    } else {
+      Peer(c.answer, f.seq);
+    }
     Packet e = SentOne();
     EXPECT_EQ(e.type, 'E');
-    EXPECT_EQ(e.seq, f.seq);
+    EXPECT_EQ(e.seq, (f.seq + c.seqFromHeader) % 64);
     EXPECT_EQ(e.data, "Transaction Cancelled");
-    EXPECT_TRUE(KrmTransferActive());
-    Feed("");
     ExpectSilence();
     EXPECT_FALSE(KrmTransferActive());
     EXPECT_EQ(boxes_, std::vector<std::string>{"Kermit: Transaction Cancelled"});

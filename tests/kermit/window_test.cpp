@@ -68,7 +68,7 @@ TEST_F(WindowTest, WhatTheTwoSendInitsAgreeOn) {
   };
   for (const Negotiation& c : cases) {
     SCOPED_TRACE(c.name);
-    Init(std::string(c.kermit).find("LongPackets=") == std::string::npos ? "LongPackets=1\n" + std::string(c.kermit) : c.kermit);
+    Init(c.kermit);
     Packet reply = BeginReceive(ExtendedInit(c.peer));
     EXPECT_EQ(reply.type, 'Y');
     EXPECT_EQ(reply.data.substr(9), c.reply);
@@ -85,13 +85,13 @@ TEST_F(WindowTest, WhatTheTwoSendInitsAgreeOn) {
 }
 
 TEST_F(WindowTest, TheSendInitOffersLongPacketsAndAWindowUnlessTheBoxIsOff) {
-  Init("LongPackets=1\n");
+  Init();
   WriteFile("a.txt", "a");
   KrmSetSendList({"a.txt"});
   Command(KRM_SEND);
   EXPECT_EQ(SentOne().data.substr(9), Capas(6, 16, 4000));
   Command(KRM_CANCEL_ABRUPTLY);
-  Feed("");
+  Peer('Y', 0, PeerInit());
   Raw(1);  // the error packet that tells the peer
   Detach();
   // Off: the classic block, byte for byte.
@@ -102,7 +102,7 @@ TEST_F(WindowTest, TheSendInitOffersLongPacketsAndAWindowUnlessTheBoxIsOff) {
 }
 
 TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
-  Init("LongPackets=1\n");
+  Init();
   std::string data = Random(20000, 7);
   WriteFile("big.bin", data);
   // Sending to a peer that takes 1000-byte packets, one at a time.
@@ -134,7 +134,7 @@ TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
   Detach();
 
   // Receiving long packets from it.
-  Init("LongPackets=1\n");
+  Init();
   BeginReceive(ExtendedInit(Capas(2, 0, 9024)));
   Peer('F', 1, "big.bin", 3);
   SentOne(3);
@@ -163,7 +163,7 @@ class SendWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    Init("LongPackets=1\nLongPktlen=200\n");
+    Init("LongPktlen=200\n");
     data_ = Random(3000, 11);
     WriteFile("w.bin", data_);
     Packet f = BeginSend({"w.bin"}, ExtendedInit(Capas(6, 4, 200)), 3);
@@ -238,7 +238,7 @@ class ReceiveWindowTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    Init("LongPackets=1\n");
+    Init();
     BeginReceive(ExtendedInit(Capas(6, 8, 4000)));
     Peer('F', 1, "w.bin", 3);
     EXPECT_EQ(SentOne(3).type, 'Y');

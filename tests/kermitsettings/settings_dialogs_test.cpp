@@ -315,17 +315,17 @@ TEST_F(KermitSettingsDialogs, SaveWritesTheKeysInOrderAndTheNextStartReadsThem) 
       Choose(d, IDC_KRM_REOL, "CTRL-J");
       Choose(d, IDC_KRM_SQUOTE, "`");
       Choose(d, IDC_KRM_RQUOTE, "~");
-      EXPECT_FALSE(IsDlgButtonChecked(d, IDC_KRM_LONGPACKETS));  // classic packets by default
-      Click(d, IDC_KRM_LONGPACKETS);  // long packets and windows
+      EXPECT_TRUE(IsDlgButtonChecked(d, IDC_KRM_LONGPACKETS));  // long packets and windows by default
+      Click(d, IDC_KRM_LONGPACKETS);  // classic packets only
       Click(d, IDC_KRM_SAVESETTINGS);
       Click(d, IDOK);
     });
     EXPECT_EQ(kermitIniChanges, 2);
-    EXPECT_EQ(krmSettings.longPackets, 1);
+    EXPECT_EQ(krmSettings.longPackets, 0);
     std::vector<std::string> section = KermitSection();
     ASSERT_EQ(section.size(), 25u);
     EXPECT_EQ(std::vector<std::string>(section.begin() + 22, section.end()),
-              (std::vector<std::string>{"LongPackets=1", "LongPktlen=4000", "WindowSize=16"}));
+              (std::vector<std::string>{"LongPackets=0", "LongPktlen=4000", "WindowSize=16"}));
     EXPECT_EQ(std::vector<std::string>(section.begin() + 8, section.begin() + 22),
               (std::vector<std::string>{"sMark=1", "rMark=2", "sMaxpktlen=94", "rMaxpktlen=80", "sTimeOut=5",
                                         "rTimeOut=17", "sPadCount=4", "rPadCount=0", "sPadChar=127", "rPadChar=127",

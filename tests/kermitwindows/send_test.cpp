@@ -171,7 +171,9 @@ TEST_F(SendWindows, CancelThroughTheCancelDialog) {
     InChild([&] {
       WriteFile("first.bin", first);
       WriteFile("second.txt", second);
-      WriteProfile("gkermit -q -i -P -d -r", "LongPackets=0\n");
+      // The defaults: long packets agreed (gkermit takes no window), so a
+      // cancel may come while a long packet is still going out.
+      WriteProfile("gkermit -q -i -P -d -r");
       RunTarvek([&] {
         WatchBoxes();
         KrmSetSendList({"first.bin", "second.txt"});
@@ -203,7 +205,10 @@ TEST_F(SendWindows, CancelThroughTheCancelDialog) {
       });
       EXPECT_EQ(Exists("peer/first.bin") && ReadFile("peer/first.bin") == first, c.firstArrives);
       EXPECT_EQ(Exists("peer/second.txt") && ReadFile("peer/second.txt") == second, c.secondArrives);
+      // Logged as read is not yet taken: gkermit passes over an error packet
+      // numbered as the packet it has already answered.
       EXPECT_EQ(PeerLogged("Transaction Cancelled", c.peerToldCancelled ? 15000 : 0), c.peerToldCancelled);
+      EXPECT_EQ(PeerLogged("input[E]", c.peerToldCancelled ? 5000 : 0), c.peerToldCancelled);
     });
   }
 }
