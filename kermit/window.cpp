@@ -44,7 +44,14 @@ struct Windows {
   bool eof = false;
   unsigned stamp = 0;
   ReceiveSlot in[64];
-  int nakAge[64] = {};     // packets kept since the last NAK of each (0: none yet)
+  // Asking for a missing packet: whether it was, the packets that had
+  // arrived by then, and whether a sound packet after it came since, which
+  // shows its retransmission queued behind others.
+  unsigned arrivals = 0;
+  unsigned askedAt[64] = {};
+  bool asked[64] = {}, streamed[64] = {};
+  // Named by a damaged packet before it could be asked for.
+  bool hinted[64] = {};
   std::vector<BYTE> answers[64];  // the last answer to each packet, as sent
 } w;
 
@@ -52,7 +59,10 @@ int Mod(int s) { return ((s % 64) + 64) % 64; }
 
 // Only the peer's asking (a NAK) and a timeout count towards the retry
 // limit: a damaged answer, or a later answer that shows an earlier one
-// lost, may have the same packet go once more for the same loss.
+// lost, may have the same packet go once more for the same loss. The packet
+// goes again as it was: built again shorter under the same number, it would
+// corrupt the file should the peer take the first one after all (a copy
+// still on its way, a peer that asked on its timeout).
 void Resend(int s, bool counts = true) {
   SendSlot& slot = w.out[s];
   if (counts) ++slot.retries;
@@ -124,7 +134,7 @@ BYTE OnePacket(BYTE c) {
   bool again = (c == 'N' && s == krm.seq) || c == 'Q' || (c == 'T' && !KrmOutputPending());
   if (!again) return c != 'Y' && c != 'N' && c != 'T' && s == krm.seq ? c : 0;
   if (krm.retries >= krmSettings.retryLimit) {
-    KrmOwnError(KRMS_RETRIES);
+    KrmGiveUp(KRMS_RETRIES);
     return 'E';
   }
   ++krm.retries;
@@ -165,17 +175,66 @@ BYTE SendSide() {
     // goes on from the last acknowledgement.
     if (w.held == 0 && (w.eof || krm.cancel)) return 'Y';
   }
-  KrmOwnError(KRMS_RETRIES);
+  // The peer is told: it would otherwise wait for its own retry limit.
+  KrmGiveUp(KRMS_RETRIES);
   return 'E';
 }
 
 void Nak(int s) {
   KrmSendPacket('N', s, 0, nullptr);
-  w.nakAge[s] = 1;
+  w.hinted[s] = false;
+  w.asked[s] = true;
+  w.askedAt[s] = w.arrivals;
+  w.streamed[s] = false;
+}
+
+bool AskAgainDue(int t) {
+  return !w.asked[t] || w.arrivals - w.askedAt[t] >= static_cast<unsigned>(krmExt.window);
+}
+
+// A missing packet is asked for once; again only when its retransmission
+// should have come by now: a window's worth of packets arrived since, or
+// the packets that came since were not others streaming ahead of it (the
+// damaged packet may have been the retransmission itself). Asking for it
+// with every damaged or early packet would have the sender send it once
+// for each, and count each towards its retry limit. True when it is asked.
+bool AskFor(int t) {
+  if (!AskAgainDue(t) && w.streamed[t]) return false;
+  Nak(t);
+  return true;
+}
+
+// How far ahead of the packet awaited the farthest packet kept is; 0: none.
+int FarthestKept() {
+  int far = 0;
+  for (int k = 1; k < krmExt.window; ++k)
+    if (w.in[Mod(krm.seq + k)].busy) far = k;
+  return far;
+}
+
+// A timeout, or a damaged packet: the earliest missing packet is asked for.
+// A damaged packet's number, though not under its check, names the packet
+// hit more often than not; when it is the earliest missing, or one missing
+// between it and a packet kept (so surely sent: asking for one the sender
+// has not sent yet would tell it that all it sent arrived), that one is
+// asked for at once, once for each damaged copy; one ahead of those, once
+// its turn comes (it may be the last one sent). True when a NAK went.
+bool AskForDamaged() {
+  if (krmRx.type == 'T') {
+    Nak(krm.seq);  // the line is quiet: at once
+    return true;
+  }
+  int named = Mod(krmRx.seq), ahead = Mod(named - krm.seq);
+  if (ahead == 0 || (ahead < FarthestKept() && !w.in[named].busy)) {
+    Nak(named);
+    return true;
+  }
+  if (ahead < krmExt.window && !w.in[named].busy) w.hinted[named] = true;
+  return AskFor(krm.seq);
 }
 
 // A packet ahead of the one awaited: kept, and the missing ones before it
-// asked for (again once several more have come without them).
+// asked for.
 void Keep(int s, int ahead) {
   ReceiveSlot& slot = w.in[s];
   if (!slot.busy) {
@@ -187,8 +246,8 @@ void Keep(int s, int ahead) {
   for (int k = 0; k < ahead; ++k) {
     int t = Mod(krm.seq + k);
     if (w.in[t].busy) continue;
-    if (w.nakAge[t] == 0 || w.nakAge[t] > 4) Nak(t);
-    else ++w.nakAge[t];
+    if (AskAgainDue(t)) Nak(t);
+    else w.streamed[t] = true;
   }
 }
 
@@ -196,6 +255,7 @@ void Keep(int s, int ahead) {
 BYTE Deliver(int s) {
   ReceiveSlot& slot = w.in[s];
   slot.busy = false;
+  w.asked[s] = w.hinted[s] = false;
   krmRx.type = slot.type;
   krmRx.seq = static_cast<INT16>(s);
   krmRx.length = static_cast<INT16>(slot.data.size());
@@ -216,28 +276,36 @@ BYTE ReceiveSide() {
   for (;;) {
     // The reader is between packets: the received packet may be replaced.
     if (krmRx.state <= 1 && w.in[krm.seq].busy) return Deliver(krm.seq);
+    if (w.hinted[krm.seq]) {
+      Nak(krm.seq);
+      ++krm.totalRetries;
+      KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
+    }
     BYTE c = KrmReadPacket();
     if (c == '$' || c == 'E') return c;
     if (c == 'T' || c == 'Q') {
       if (krm.retries >= krmSettings.retryLimit) {
-        KrmOwnError(KRMS_RETRIES);
+        KrmGiveUp(KRMS_RETRIES);
         return 'E';
       }
       ++krm.retries;
-      ++krm.totalRetries;
-      Nak(krm.seq);  // the earliest packet missing
-      KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
+      ++w.arrivals;
+      if (AskForDamaged()) {
+        ++krm.totalRetries;
+        KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
+      }
       if (c == 'T') return '$';
       continue;
     }
     if (c == 'N' || c == 'Y') continue;  // not a receiver's to take
     // A sound packet: the line works, the retries start again.
     krm.retries = 0;
+    ++w.arrivals;
     int s = Mod(krmRx.seq);
     int ahead = Mod(s - krm.seq);
+    w.hinted[s] = false;
     if (ahead == 0) {
-      w.nakAge[s] = 0;
-      krm.retries = 0;
+      w.asked[s] = false;
       return c;
     }
     if (ahead < krmExt.window) Keep(s, ahead);
