@@ -23,11 +23,13 @@ namespace {
 constexpr int kCapLong = 2, kCapWindows = 4, kCapMore = 1;
 constexpr int kUnnamedLong = 500;
 // A long packet's length never falls below the classic one's. Data packets
-// start at kFirstLong and grow to the length agreed as long as they go
-// through at once: on a faulty line a long packet is hit more often than
-// not, and one that was sent can only go again as it is.
+// start at it and grow towards the length agreed as long as they go through
+// at once: on a faulty line a long packet is hit more often than not, and
+// one that was sent can only go again as it is (built again shorter under
+// its number, it would corrupt the file should the peer take the first one
+// after all). With a window the line stays as busy with short packets as
+// with long ones, and one at a time the growth takes a few dozen packets.
 constexpr int kShortestLong = 94;
-constexpr int kFirstLong = 500;
 constexpr int kCleanToGrow = 4;
 
 int OurBits() { return krmSettings.windowSize > 1 ? kCapLong | kCapWindows : kCapLong; }
@@ -94,7 +96,7 @@ void KrmTakeInitExtensions(const BYTE* data, int length) {
     if (len > KRM_LONG_MAX) len = KRM_LONG_MAX;
     x.longOn = len > kShortestLong;
     x.longMax = static_cast<INT16>(len);
-    x.longLen = static_cast<INT16>(len < kFirstLong ? len : kFirstLong);
+    x.longLen = kShortestLong;
   }
   // The status box says what the two sides agreed on, in its caption.
   std::string summary = KrmLinkSummary();

@@ -146,7 +146,13 @@ BYTE OnePacket(BYTE c) {
 BYTE SendSide() {
   for (;;) {
     if (krm.state != 6) w.eof = false;
-    if (krm.state == 6 && !Fill()) return '$';
+    if (krm.state == 6) {
+      if (!Fill()) return '$';
+      // The file's data is all answered (or a cancel stopped it): the engine
+      // goes on from the last acknowledgement. (The end of the file may
+      // only show now, with the window empty: nothing is awaited then.)
+      if (w.held == 0 && (w.eof || krm.cancel)) return 'Y';
+    }
     BYTE c = KrmReadPacket();
     if (c == '$' || c == 'E') return c;
     if (krm.state != 6) {
@@ -171,9 +177,6 @@ BYTE SendSide() {
     } else if (c != 'Y' && c != 'N' && c != 'T' && s == krm.seq) {
       return c;
     }
-    // The file's data is all answered (or a cancel stopped it): the engine
-    // goes on from the last acknowledgement.
-    if (w.held == 0 && (w.eof || krm.cancel)) return 'Y';
   }
   // The peer is told: it would otherwise wait for its own retry limit.
   KrmGiveUp(KRMS_RETRIES);

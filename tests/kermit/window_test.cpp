@@ -109,7 +109,7 @@ TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
   Packet f = BeginSend({"big.bin"}, ExtendedInit(Capas(2, 0, 1000)), 3);
   Peer('Y', f.seq, "", 3);
   std::string got;
-  size_t packets = 0, longest = 0;
+  size_t packets = 0, longest = 0, first = 0;
   for (;;) {
     Packet p = SentOne(3);
     if (p.type != 'D') {
@@ -117,16 +117,18 @@ TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
       Peer('Y', p.seq, "", 3);
       break;
     }
-    ++packets;
+    if (++packets == 1) first = p.data.size();
     longest = std::max(longest, p.data.size());
     EXPECT_LE(p.data.size() + 3 + 5, 1000u);
     got += Unquote(p.data);
     Peer('Y', p.seq, "", 3);
   }
   EXPECT_EQ(got, data);
-  // They start at 500 bytes and grow to the peer's length, filled to the brim.
-  EXPECT_LE(packets, data.size() * 13 / 10 / 500 + 1);
+  // They start at the classic length and grow to the peer's length while
+  // they go through, filled to the brim.
+  EXPECT_LE(first, 91u);
   EXPECT_GT(longest, 900u);
+  EXPECT_LE(packets, 60u);
   Packet b = SentOne(3);
   EXPECT_EQ(b.type, 'B');
   Peer('Y', b.seq, "", 3);
@@ -288,6 +290,46 @@ TEST_F(ReceiveWindowTest, AnEndOfFileAheadOfMissingDataWaitsForIt) {
   Peer('B', 5, "", 3);
   SentOne(3);
   EXPECT_EQ(ReadFile("w.bin"), "aabb");
+}
+
+// A damaged packet has the packet it names asked for when that is surely
+// sent (the earliest missing, or one before a packet kept), once per damaged
+// copy; early packets do not ask again for one already asked for; one named
+// ahead of them is asked for by the next packet kept after it.
+TEST_F(ReceiveWindowTest, EachLossIsAskedForOnce) {
+  auto damaged = [](int seq, const std::string& data) {
+    std::string f = Frame('D', seq, data, 3);
+    f[4] ^= 1;  // the first data byte
+    return f;
+  };
+  Peer('D', 2, "aa", 3);
+  EXPECT_EQ(SentOne(3).seq, 2);
+  Feed(damaged(3, "bb"));
+  Packet nak = SentOne(3);
+  EXPECT_EQ(nak.type, 'N');
+  EXPECT_EQ(nak.seq, 3);
+  Peer('D', 4, "dd", 3);
+  Feed(damaged(5, "ee"));
+  ExpectSilence();
+  Peer('D', 6, "ff", 3);
+  nak = SentOne(3);
+  EXPECT_EQ(nak.type, 'N');
+  EXPECT_EQ(nak.seq, 5);
+  Feed(damaged(3, "bb"));  // its retransmission, hit again
+  nak = SentOne(3);
+  EXPECT_EQ(nak.type, 'N');
+  EXPECT_EQ(nak.seq, 3);
+  Peer('D', 3, "bb", 3);
+  Peer('D', 5, "ee", 3);
+  std::vector<Packet> acks = Sent(3, 4);
+  ASSERT_EQ(acks.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(acks[i].seq, 3 + i);
+  Peer('Z', 7, "", 3);
+  SentOne(3);
+  Peer('B', 8, "", 3);
+  SentOne(3);
+  EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  EXPECT_EQ(ReadFile("w.bin"), "aabbddeeff");
 }
 
 }  // namespace
