@@ -1,18 +1,19 @@
 // Transfers over a faulty line (the relay drops bytes and flips bits at a
 // rate per byte, with a fixed seed): two Tarvek programs at 1 in 1000 must
-// complete every transfer with identical files; against gkermit at 1 in 100
-// a transfer may fail, but never reports success with a file that differs,
-// and every failure ends with a message.
+// complete every transfer with identical files; at 1 in 100, against
+// gkermit and against each other, a transfer may fail, but never reports
+// success with a file that differs, and every failure ends with a message.
 //
 // CI runs a few transfers; scripts/kermit-faulty-line runs the full count
 // through the same tests with these variables:
 //   TARVEK_FAULTY_TRANSFERS  Tarvek-to-Tarvek transfers, at once (3)
 //   TARVEK_FAULTY_SIZE       their file size in bytes (32768; the script 102400)
 //   TARVEK_FAULTY_RATE       their rate of faults per byte (0.001)
-//   TARVEK_FAULTY_GKERMIT    transfers with gkermit, alternating sides (2)
+//   TARVEK_FAULTY_GKERMIT    transfers at 1 in 100: with gkermit, alternating
+//                            sides, and Tarvek to Tarvek (2)
 //   TARVEK_FAULTY_GKSIZE     their file size (2048)
 //   TARVEK_FAULTY_SECONDS    the longest one transfer may take (100); a
-//                            transfer with gkermit still running then is
+//                            transfer at 1 in 100 still running then is
 //                            cancelled abruptly and must say so
 #include <signal.h>
 #include <sys/wait.h>
@@ -166,6 +167,37 @@ TEST_F(FaultyLine, TwoTarveksCompleteEveryTransferAtOneInAThousand) {
   }
   std::printf("%d of %d transfers of %zu bytes complete with identical files\n", complete, transfers, size);
   EXPECT_EQ(complete, transfers);
+}
+
+// Long packets and windows at 1 in 100: a transfer may fail, but both ends
+// end with a message, and "done" only with identical files.
+TEST_F(FaultyLine, TwoTarveksAtOneInAHundredNoFalseSuccessAndNoSilentFailure) {
+  int transfers = EnvInt("TARVEK_FAULTY_GKERMIT", 2);
+  const size_t size = static_cast<size_t>(EnvInt("TARVEK_FAULTY_GKSIZE", 2048));
+  std::vector<Relay> relays(static_cast<size_t>(transfers));
+  std::vector<pid_t> kids;
+  for (int i = 0; i < transfers; ++i) {
+    Relay& relay = relays[static_cast<size_t>(i)];
+    ASSERT_TRUE(relay.Start({"--rate", "0.01", "--seed", std::to_string(3000 + i)}));
+    std::string data = Random(size, 900u + static_cast<unsigned>(i));
+    kids.push_back(Spawn(DeviceProfile(relay.a, kKermit), [&, data] {
+      std::string text = Transfer(KRM_RECEIVE, seconds_ - 15, true);
+      EXPECT_NE(text, "") << "a transfer ended without a message";
+      if (text == "Transaction Done") {
+        EXPECT_TRUE(ReadFile("data.bin") == data) << "done, but the file differs";
+      }
+    }));
+    kids.push_back(Spawn(DeviceProfile(relay.b, kKermit), [&, data] {
+      WriteFile("data.bin", data);
+      EXPECT_NE(Transfer(KRM_SEND, seconds_ - 15, true), "") << "a transfer ended without a message";
+    }));
+  }
+  for (size_t k = 0; k < kids.size(); ++k) {
+    std::string why;
+    bool ok = WaitChild(kids[k], &why);
+    if (k % 2 == 1) std::printf("transfer %zu: %s\n", k / 2, relays[k / 2].Stop().c_str());
+    EXPECT_TRUE(ok) << "transfer " << k / 2 << (k % 2 ? " sender: " : " receiver: ") << why;
+  }
 }
 
 TEST_F(FaultyLine, AgainstGkermitAtOneInAHundredNoFalseSuccessAndNoSilentFailure) {
