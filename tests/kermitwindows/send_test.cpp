@@ -181,6 +181,11 @@ TEST_F(SendWindows, CancelThroughTheCancelDialog) {
         ASSERT_TRUE(PumpUntil([] { return krmFile.bytesMoved > 20000; }, 30000));
         HWND box = KrmStatusBox();
         ASSERT_NE(box, nullptr);
+        // The caption says what the two sides agreed on: long packets, no window.
+        char caption[80] = "";
+        GetWindowText(box, caption, sizeof caption);
+        EXPECT_EQ(std::string(caption), "Kermit: packets " + std::to_string(krmExt.longMax) + ", window 1");
+        EXPECT_GT(krmExt.longMax, 94);
         bool driven = false;
         OnNextDialog([&](HWND d) {
           driven = true;
