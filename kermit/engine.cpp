@@ -1,6 +1,7 @@
 // The protocol engine: the event source that turns packets into inputs
 // (sequence numbers, retransmissions, the retry limit), the pass that runs
 // the state table, and the 16 actions.
+#include <array>
 #include <cstring>
 
 #include "kermit/krm.h"
@@ -28,8 +29,8 @@ int AcknowledgeText(const char* text) {
 // The next name of the send list; empty when there is none (or a batch
 // cancel stops the list, and is then cleared).
 std::string NextName() {
-  if (krm.cancel == 2) {
-    krm.cancel = 0;
+  if (krm.cancel == KC_BATCH) {
+    krm.cancel = KC_NONE;
     return {};
   }
   if (krm.nextName >= krm.sendList.size()) return {};
@@ -44,7 +45,7 @@ Result Fail(int statusId) {
 Result OpenNext(const std::string& name) {
   krm.currentName = name;
   if (KrmOpenSend() < 0) return Fail(KRMS_SENDOPEN);
-  krm.state = 5;
+  krm.state = KS_SEND_FILE;
   return kContinue;
 }
 
@@ -53,7 +54,7 @@ Result OpenNext(const std::string& name) {
 Result SendMore() {
   int r = KrmSendData();
   if (r > 0) {
-    krm.state = 6;
+    krm.state = KS_SEND_DATA;
     return kContinue;
   }
   if (r < 0) {
@@ -61,13 +62,13 @@ Result SendMore() {
     return Fail(KRMS_SENDDATA);
   }
   if (KrmSendEof("") < 0) return Fail(KRMS_SENDEOF);
-  krm.state = 7;
+  krm.state = KS_SEND_EOF;
   return kContinue;
 }
 
-// ---- The actions, by number -------------------------------------------------------------
+// ---- The actions ------------------------------------------------------------------------
 
-Result StartSend() {  // 1
+Result StartSend() {
   KrmStartTransfer();
   krm.echoes = krm.blindResends = 0;
   krm.exchangeMs = 0;
@@ -76,9 +77,9 @@ Result StartSend() {  // 1
 }
 
 // Our own error packet (a cancel, the retry limit) waits in the reader.
-bool OwnErrorWaiting() { return krmRx.state == 7 && krmRx.type == 'E'; }
+bool OwnErrorWaiting() { return krmRx.state == KR_COMPLETE && krmRx.type == 'E'; }
 
-Result SendInit() {  // 2
+Result SendInit() {
   if (krm.sendDelayPending) {
     // A cancel made meanwhile is read at once, not after the delay.
     if (OwnErrorWaiting()) return kContinue;
@@ -92,84 +93,84 @@ Result SendInit() {  // 2
   // reader held of it (but our own cancel). The transmit queue is left
   // alone: flushing it would throw away the Send-Init just written.
   KrmFlushLine(FALSE);
-  if (!OwnErrorWaiting()) krmRx.state = 0;
-  krm.state = 4;
+  if (!OwnErrorWaiting()) krmRx.state = KR_IDLE;
+  krm.state = KS_SEND_INIT;
   return kContinue;
 }
 
-Result StartReceive() {  // 3
+Result StartReceive() {
   KrmStartTransfer();
-  krm.state = 1;
+  krm.state = KS_RECV_INIT;
   return kContinue;
 }
 
-Result InitAcknowledged() {  // 4
+Result InitAcknowledged() {
   KrmTakeInit(krmRx.data, krmRx.length);
   krmLink.chkLen = krmLink.chkType;
   return OpenNext(NextName());
 }
 
-Result HeaderAcknowledged() {  // 5
+Result HeaderAcknowledged() {
   KrmSetStatusText(KRMF_SAVEDAS, KrmReceivedText().c_str());
   return SendMore();
 }
 
-Result DataAcknowledged() {  // 6
-  if (krmRx.length > 0) krm.cancel = krmRx.data[0] == 'X' ? 1 : krmRx.data[0] == 'Z' ? 2 : 0;
+Result DataAcknowledged() {
+  if (krmRx.length > 0) krm.cancel = krmRx.data[0] == 'X' ? KC_FILE : krmRx.data[0] == 'Z' ? KC_BATCH : KC_NONE;
   if (krm.cancel) {
-    if (krm.cancel == 1) krm.cancel = 0;
+    if (krm.cancel == KC_FILE) krm.cancel = KC_NONE;
     if (KrmSendEof("D") < 0) return Fail(KRMS_SENDEOF);
-    krm.state = 7;
+    krm.state = KS_SEND_EOF;
     return kContinue;
   }
   return SendMore();
 }
 
-Result EofAcknowledged() {  // 7
+Result EofAcknowledged() {
   std::string name = NextName();
   if (!name.empty()) return OpenNext(name);
   if (KrmSendEot() < 0) return Fail(KRMS_SENDEOT);
-  krm.state = 8;
+  krm.state = KS_SEND_EOT;
   return kContinue;
 }
 
-Result EotAcknowledged() {  // 8
+Result EotAcknowledged() {
   KrmEndTransfer(KRMS_DONE);
   return kReturn;
 }
 
-Result SendInitReceived() {  // 9
+Result SendInitReceived() {
   KrmTakeInit(krmRx.data, krmRx.length);
   BYTE block[KRM_MAXDATA + 1];
   int n = KrmMakeInit(block);
   Acknowledge(block, n);
   krmLink.chkLen = krmLink.chkType;
-  krm.state = 2;
+  krm.state = KS_RECV_FILE;
   return kContinue;
 }
 
-Result HeaderReceived() {  // 10
+Result HeaderReceived() {
   if (!KrmOpenReceive()) return Fail(KRMS_OPEN);
   // The stored name, within what the peer accepts in one packet.
   BYTE field[KRM_MAXDATA + 1];
   int n = KrmEncodeText(field, krm.currentName);
   Acknowledge(field, n);
-  krm.state = 3;
+  krm.state = KS_RECV_DATA;
   return kContinue;
 }
 
-Result DataReceived() {  // 11
+Result DataReceived() {
   if (!KrmWriteData()) {
     KrmCloseFile(TRUE);
     return Fail(KRMS_WRITE);
   }
-  const char* answer = krm.cancel == 1 ? "X" : krm.cancel == 2 ? "Z" : "";
-  krm.cancel = 0;
+  const char* answer = krm.cancel == KC_FILE ? "X" : krm.cancel == KC_BATCH ? "Z" : "";
+  krm.cancel = KC_NONE;
   AcknowledgeText(answer);
   return kContinue;
 }
 
-Result EofReceived() {  // 12
+Result EofReceived() {
   BOOL discard = krmRx.length > 0 && krmRx.data[0] == 'D';
   if (!discard && !KrmFlushData()) {
     KrmCloseFile(TRUE);
@@ -177,50 +178,61 @@ Result EofReceived() {  // 12
   }
   if (!KrmCloseFile(discard)) return Fail(KRMS_CLOSE);
   AcknowledgeText("");
-  krm.state = 2;
+  krm.state = KS_RECV_FILE;
   return kContinue;
 }
 
-Result EotReceived() {  // 13
+Result EotReceived() {
   AcknowledgeText("");
   KrmEndTransfer(KRMS_DONE);
   return kReturn;
 }
 
-Result Wait() { return kReturn; }  // 14
+Result Wait() { return kReturn; }
 
-Result ErrorReceived() {  // 15
+Result ErrorReceived() {
   KrmCloseFile(TRUE);
   KrmEndTransfer(0);
   return kReturn;
 }
 
-Result Unrecognized() {  // 16
+Result Unrecognized() {
   KrmCloseFile(TRUE);
   return Fail(KRMS_UNRECOGNIZED);
 }
 
 using Action = Result (*)();
-// Indexed by action number.
-constexpr Action kActions[17] = {
-    nullptr,             // 0: no action
-    StartSend,           // 1
-    SendInit,            // 2
-    StartReceive,        // 3
-    InitAcknowledged,    // 4
-    HeaderAcknowledged,  // 5
-    DataAcknowledged,    // 6
-    EofAcknowledged,     // 7
-    EotAcknowledged,     // 8
-    SendInitReceived,    // 9
-    HeaderReceived,      // 10
-    DataReceived,        // 11
-    EofReceived,         // 12
-    EotReceived,         // 13
-    Wait,                // 14
-    ErrorReceived,       // 15
-    Unrecognized,        // 16
+
+struct NamedAction {
+  KRMACTION action;
+  Action run;
 };
+constexpr NamedAction kNamedActions[] = {
+    {KA_START_SEND, StartSend},
+    {KA_SEND_INIT, SendInit},
+    {KA_START_RECEIVE, StartReceive},
+    {KA_INIT_ACKED, InitAcknowledged},
+    {KA_HEADER_ACKED, HeaderAcknowledged},
+    {KA_DATA_ACKED, DataAcknowledged},
+    {KA_EOF_ACKED, EofAcknowledged},
+    {KA_EOT_ACKED, EotAcknowledged},
+    {KA_INIT_RECEIVED, SendInitReceived},
+    {KA_HEADER_RECEIVED, HeaderReceived},
+    {KA_DATA_RECEIVED, DataReceived},
+    {KA_EOF_RECEIVED, EofReceived},
+    {KA_EOT_RECEIVED, EotReceived},
+    {KA_WAIT, Wait},
+    {KA_ERROR_RECEIVED, ErrorReceived},
+    {KA_UNRECOGNIZED, Unrecognized},
+};
+
+// The actions by number, as the table's cells name them.
+constexpr std::array<Action, KA_LAST + 1> ByNumber() {
+  std::array<Action, KA_LAST + 1> t{};
+  for (const NamedAction& a : kNamedActions) t[a.action] = a.run;
+  return t;
+}
+constexpr std::array<Action, KA_LAST + 1> kActions = ByNumber();
 
 }  // namespace
 
@@ -232,7 +244,7 @@ void KrmAdvance() {
 
 namespace {
 
-bool Sending() { return krm.state >= 4; }
+bool Sending() { return krm.state >= KS_SEND_INIT; }
 
 // The sender has its packet acknowledged (also by a NAK for the next one).
 // A retransmission made on a timeout, or on the receiver's repeated
@@ -246,7 +258,7 @@ bool Sending() { return krm.state >= 4; }
 // damaged answer or on a NAK brings no second answer: the receiver has
 // seen, or not seen, the packet, and says so once.
 BYTE Acknowledged(BYTE c) {
-  if (krm.state == 6 && krm.retries == 0) KrmPacketFine();
+  if (krm.state == KS_SEND_DATA && krm.retries == 0) KrmPacketFine();
   krm.exchangeMs = KrmSinceLastWrite();
   krm.echoes = krm.blindResends;
   krm.blindResends = 0;
@@ -335,7 +347,7 @@ BYTE KrmNextEvent() {
     BYTE c = AsTableEvent(KrmReadPacket());
     return c == '$' ? c : CancelNow(c);
   }
-  if (KrmWindowed() && krm.state >= 2) return AsTableEvent(KrmWindowNextEvent());
+  if (KrmWindowed() && krm.state >= KS_RECV_FILE) return AsTableEvent(KrmWindowNextEvent());
   for (;;) {
     BYTE c = AsTableEvent(KrmReadPacket());
     // An error packet counts whatever its number.
@@ -368,10 +380,10 @@ BYTE KrmNextEvent() {
     // A NAK for the next packet says that the current one arrived; but the
     // Send-Init is acknowledged only by the packet that carries the peer's
     // parameters.
-    if (c == 'N' && krmRx.seq == (krm.seq + 1) % 64 && krm.state != 4) return Acknowledged('Y');
+    if (c == 'N' && krmRx.seq == (krm.seq + 1) % 64 && krm.state != KS_SEND_INIT) return Acknowledged('Y');
     ++krm.retries;
     ++krm.totalRetries;
-    if (krm.state == 6) KrmPacketTrouble();
+    if (krm.state == KS_SEND_DATA) KrmPacketTrouble();
     if (Sending() && c != 'N' && c != 'Q') ++krm.blindResends;
     KrmResend();
     return '$';
@@ -383,7 +395,7 @@ void KrmEngine() {
   KrmPushOutput();
   for (;;) {
     int a = KrmAction(krm.state, KrmNextEvent());
-    if (a < 1 || a > 16) continue;
+    if (a <= KA_NONE || a > KA_LAST) continue;
     if (kActions[a]() == kReturn) return;
   }
 }

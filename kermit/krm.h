@@ -124,6 +124,24 @@ inline int KrmDataCapacity() {
   return n < KRM_MAXDATA ? n : KRM_MAXDATA;
 }
 
+// Where the packet reader stands: between packets (idle: no wait for a
+// packet has begun; hunting: waiting for a mark), inside one (each field,
+// the long header's three), or with a packet complete, to be reported at
+// the next read.
+enum KRMREADER : INT16 {
+  KR_IDLE,
+  KR_HUNT,
+  KR_LEN,
+  KR_SEQ,
+  KR_TYPE,
+  KR_DATA,
+  KR_CHECK,
+  KR_COMPLETE,
+  KR_LENX1,
+  KR_LENX2,
+  KR_HCHECK,
+};
+
 // The one received packet and the reader's state.
 struct KRMPACKET {
   BYTE type;        // the TYPE byte, or 'Q' (bad check), 'T' (timeout), 'E' (own error)
@@ -136,7 +154,7 @@ struct KRMPACKET {
   INT16 headerLen;  // 3, or 6 for a long packet
   BYTE check[3];
   INT16 chkLen;     // this packet's check length: 1 for a Send-Init, else the one in use
-  INT16 state;      // 0 idle, 1 hunting, 2 LEN .. 6 CHECK, 7 complete
+  KRMREADER state;
   INT16 dataCount, checkCount;
   BOOL eolOwed;     // taken before the byte after its check came
 };
@@ -244,8 +262,49 @@ BOOL KrmStoreReceived(BOOL whole, char* fullPath, int size);
 void KrmDropReceived();
 
 // ---- Engine (table.cpp, engine.cpp, transfer.cpp) ----------------------------------------
+// The engine's states: the rows of the state table. Each but idle waits for
+// one kind of packet: receiving, the peer's; sending, the answer to ours.
+enum KRMSTATE : INT16 {
+  KS_IDLE,
+  KS_RECV_INIT,  // the peer's Send-Init
+  KS_RECV_FILE,  // a file header, or the end of the batch
+  KS_RECV_DATA,  // data, or the end of the file
+  KS_SEND_INIT,  // the acknowledgement of our Send-Init
+  KS_SEND_FILE,  // ... of a file header
+  KS_SEND_DATA,  // ... of data
+  KS_SEND_EOF,   // ... of an end of file
+  KS_SEND_EOT,   // ... of the end of the batch
+  KRM_STATES,    // the number of rows
+};
+
+// The engine's actions: the cells of the state table (engine.cpp).
+enum KRMACTION : INT16 {
+  KA_NOT_AN_INPUT = -1,  // input 0 in all rows but the last: as KA_NONE
+  KA_NONE,               // the engine reads the next input
+  KA_START_SEND,
+  KA_SEND_INIT,
+  KA_START_RECEIVE,
+  KA_INIT_ACKED,
+  KA_HEADER_ACKED,
+  KA_DATA_ACKED,
+  KA_EOF_ACKED,
+  KA_EOT_ACKED,
+  KA_INIT_RECEIVED,
+  KA_HEADER_RECEIVED,
+  KA_DATA_RECEIVED,
+  KA_EOF_RECEIVED,
+  KA_EOT_RECEIVED,
+  KA_WAIT,
+  KA_ERROR_RECEIVED,
+  KA_UNRECOGNIZED,
+  KA_LAST = KA_UNRECOGNIZED,
+};
+
+// A cancel asked for and not yet carried out: the file, or the whole batch.
+enum KRMCANCEL : INT16 { KC_NONE, KC_FILE, KC_BATCH };
+
 struct KRMENGINE {
-  INT16 state;    // 0..8
+  KRMSTATE state;
   BYTE pending;   // 0, or 's', 'v', 'w'
   INT16 command;  // KRM_RECEIVE or KRM_SEND
   BOOL active;
@@ -254,7 +313,7 @@ struct KRMENGINE {
   INT16 retries;
   INT16 totalRetries;
   DWORD packetCount;
-  INT16 cancel;  // 0 none, 1 file, 2 batch
+  KRMCANCEL cancel;
   std::vector<std::string> sendList;
   size_t nextName;  // the next entry of sendList to send
   std::string currentName;
@@ -266,9 +325,10 @@ struct KRMENGINE {
 };
 extern KRMENGINE krm;
 
-// Rows 0..8 of 128 action numbers; KrmAction reads a cell (any input of
+// A row of 128 actions for each state; KrmAction reads a cell (any input of
 // 128 or more is an unrecognised type).
-extern const std::array<INT16, 9 * 128> kKrmStateTable;
+constexpr int KRM_INPUTS = 128;
+extern const std::array<KRMACTION, KRM_STATES * KRM_INPUTS> kKrmStateTable;
 int KrmAction(int state, int input);
 
 BYTE KrmNextEvent();

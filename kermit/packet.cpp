@@ -16,8 +16,6 @@ KRMSHELL krmShell;
 
 namespace {
 
-enum ReaderState { kIdle, kHunt, kLen, kSeq, kType, kData, kCheck, kComplete, kLenX1, kLenX2, kHcheck };
-
 using Clock = std::chrono::steady_clock;
 
 // When the packet timer runs out, and whether the next wait goes on towards
@@ -90,12 +88,12 @@ void CutShort() {
   krmRx.type = 'Q';
   krmRx.length = krmRx.dataCount;
   krmRx.data[krmRx.dataCount] = 0;
-  krmRx.state = kComplete;
+  krmRx.state = KR_COMPLETE;
 }
 
 void Complete() {
   Verify();
-  krmRx.state = kComplete;
+  krmRx.state = KR_COMPLETE;
 }
 
 void StartPacket() {
@@ -103,14 +101,14 @@ void StartPacket() {
   krmRx.dataCount = krmRx.checkCount = 0;
   krmRx.data[0] = 0;
   krmRx.headerLen = 3;
-  krmRx.state = kLen;
+  krmRx.state = KR_LEN;
 }
 
-// One byte in states 1..7. False when the reader stops without it.
+// One byte, hunting or inside a packet. False when the reader stops without it.
 bool TakeByte(BYTE b) {
   KRMPACKET& p = krmRx;
-  bool checkDone = p.state == kCheck && p.checkCount == p.chkLen;
-  if (((p.state >= kLen && p.state <= kCheck) || p.state >= kLenX1) && !checkDone) {
+  bool checkDone = p.state == KR_CHECK && p.checkCount == p.chkLen;
+  if (((p.state >= KR_LEN && p.state <= KR_CHECK) || p.state >= KR_LENX1) && !checkDone) {
     if (b == krmLink.rEol) {
       CutShort();
       return true;
@@ -123,19 +121,21 @@ bool TakeByte(BYTE b) {
     }
   }
   switch (p.state) {
-    case kHunt:
+    case KR_IDLE:  // (a read begins by hunting)
+      break;
+    case KR_HUNT:
       if (b == krmLink.rMark) StartPacket();
       break;
-    case kLen:
+    case KR_LEN:
       p.header[0] = b;
-      p.state = kSeq;
+      p.state = KR_SEQ;
       break;
-    case kSeq:
+    case KR_SEQ:
       p.seq = static_cast<INT16>(KrmUnChar(b));
       p.header[1] = b;
-      p.state = kType;
+      p.state = KR_TYPE;
       break;
-    case kType: {
+    case KR_TYPE: {
       p.type = b;
       p.header[2] = b;
       p.header[3] = 0;
@@ -144,27 +144,27 @@ bool TakeByte(BYTE b) {
       p.chkLen = b == 'S' ? 1 : krmLink.chkLen;
       // A LEN of tochar(0) announces a long packet, once both sides take them.
       if (krmExt.longOn && p.header[0] == KrmToChar(0)) {
-        p.state = kLenX1;
+        p.state = KR_LENX1;
         break;
       }
       int len = p.header[0] - p.chkLen - 34;
       p.length = static_cast<INT16>(len > KRM_MAXDATA ? KRM_MAXDATA : len);
-      p.state = p.length != 0 ? kData : kCheck;
+      p.state = p.length != 0 ? KR_DATA : KR_CHECK;
       break;
     }
-    case kData:
+    case KR_DATA:
       if (p.dataCount < p.length) {
         p.data[p.dataCount++] = b;
         if (p.dataCount < p.length) break;
         p.data[p.dataCount] = 0;
-        p.state = kCheck;
+        p.state = KR_CHECK;
         break;
       }
       // A negative length: no data at all; this byte is the check's.
       p.data[0] = 0;
-      p.state = kCheck;
+      p.state = KR_CHECK;
       return TakeByte(b);
-    case kCheck:
+    case KR_CHECK:
       if (p.checkCount < p.chkLen) {
         p.check[p.checkCount++] = b;
         break;
@@ -174,16 +174,16 @@ bool TakeByte(BYTE b) {
       Complete();
       if (b == krmLink.rMark && b != krmLink.rEol) return false;
       break;
-    case kComplete:
+    case KR_COMPLETE:
       // A second end-of-line is taken too; anything else waits for the next packet.
       if (b != krmLink.rEol) return false;
       break;
-    case kLenX1:
-    case kLenX2:
+    case KR_LENX1:
+    case KR_LENX2:
       p.header[p.headerLen++] = b;
-      p.state = p.state == kLenX1 ? kLenX2 : kHcheck;
+      p.state = p.state == KR_LENX1 ? KR_LENX2 : KR_HCHECK;
       break;
-    case kHcheck: {
+    case KR_HCHECK: {
       // The header's own check: a damaged length is never believed.
       p.header[p.headerLen++] = b;
       p.header[p.headerLen] = 0;
@@ -193,7 +193,7 @@ bool TakeByte(BYTE b) {
         break;
       }
       p.length = static_cast<INT16>(len);
-      p.state = p.length != 0 ? kData : kCheck;
+      p.state = p.length != 0 ? KR_DATA : KR_CHECK;
       break;
     }
   }
@@ -204,7 +204,7 @@ bool TakeByte(BYTE b) {
 // (neither an end-of-line nor a mark, which TakeByte handles); how many.
 int TakeDataRun() {
   KRMPACKET& p = krmRx;
-  if (p.state != kData || p.dataCount >= p.length) return 0;
+  if (p.state != KR_DATA || p.dataCount >= p.length) return 0;
   INPUTCURSOR* rx = krmShell.rxCursor;
   const BYTE* at = &rx->next[krmShell.passCount - rx->count];
   const BYTE eol = krmLink.rEol, mark = krmLink.rMark;
@@ -216,7 +216,7 @@ int TakeDataRun() {
   rx->count = static_cast<INT16>(rx->count - k);
   if (p.dataCount == p.length) {
     p.data[p.dataCount] = 0;
-    p.state = kCheck;
+    p.state = KR_CHECK;
   }
   return k;
 }
@@ -302,19 +302,19 @@ void KrmResend() {
 
 BYTE KrmReadPacket() {
   KRMPACKET& p = krmRx;
-  if (p.state == kComplete) {
-    p.state = kIdle;
+  if (p.state == KR_COMPLETE) {
+    p.state = KR_IDLE;
     KillTimer(krmShell.hwndMain, IDT_KRMPACKET);
     return p.type;
   }
-  if (p.state == kIdle) {
+  if (p.state == KR_IDLE) {
     StartPacketTimer();
-    p.state = kHunt;
+    p.state = KR_HUNT;
   }
   INPUTCURSOR* rx = krmShell.rxCursor;
   while (rx && rx->count > 0) {
     if (TakeDataRun() > 0) continue;
-    bool wasComplete = p.state == kComplete;
+    bool wasComplete = p.state == KR_COMPLETE;
     if (!TakeByte(PeekInput())) break;
     Consume();
     if (wasComplete) break;
@@ -323,12 +323,12 @@ BYTE KrmReadPacket() {
   // not when that byte comes. A lost end-of-line would otherwise cost a
   // timeout, and a slow line a character's time with every packet. The
   // end-of-line that follows is passed over as any byte between packets.
-  if (p.state == kCheck && p.checkCount == p.chkLen) {
+  if (p.state == KR_CHECK && p.checkCount == p.chkLen) {
     Complete();
     p.eolOwed = TRUE;
   }
-  if (p.state != kComplete) return '$';
-  p.state = kIdle;
+  if (p.state != KR_COMPLETE) return '$';
+  p.state = KR_IDLE;
   KillTimer(krmShell.hwndMain, IDT_KRMPACKET);
   return p.type;
 }

@@ -1,62 +1,60 @@
-// The engine's state table: for each of the 9 states a row of 128 action
-// numbers, indexed by the input (a packet type or an internal event).
-// Written as rules: what every row holds, then the cells where a state
-// expects its packet.
+// The engine's state table: for each state a row of 128 actions, indexed by
+// the input (a packet type or an internal event). Written as rules: what
+// every row holds, then the cells where a state expects its packet.
 #include "kermit/krm.h"
 
 namespace {
 
-constexpr int kStates = 9;
-constexpr int kInputs = 128;
-constexpr INT16 kUnrecognized = 16;
+constexpr int kEveryRow = -1;
 
 struct Cell {
-  int state;  // -1: every row
+  int state;  // a KRMSTATE, or kEveryRow
   int input;
-  INT16 action;
+  KRMACTION action;
 };
 
 constexpr Cell kCells[] = {
     // Every row.
-    {-1, '$', 14},  // no packet yet: wait for more input
-    {-1, 'E', 15},  // error packet: end with its text
-    {-1, 's', 1},   // start sending
-    {-1, 'v', 3},   // start receiving
-    {-1, 'w', 2},   // send the Send-Init
+    {kEveryRow, '$', KA_WAIT},            // no packet yet: wait for more input
+    {kEveryRow, 'E', KA_ERROR_RECEIVED},  // error packet: end with its text
+    {kEveryRow, 's', KA_START_SEND},
+    {kEveryRow, 'v', KA_START_RECEIVE},
+    {kEveryRow, 'w', KA_SEND_INIT},
     // Receiving.
-    {1, 'S', 9},    // Send-Init: acknowledge with ours
-    {2, 'F', 10},   // file header: create the file
-    {2, 'B', 13},   // end of transmission
-    {3, 'D', 11},   // data: write it
-    {3, 'Z', 12},   // end of file: close it
+    {KS_RECV_INIT, 'S', KA_INIT_RECEIVED},  // acknowledged with ours
+    {KS_RECV_FILE, 'F', KA_HEADER_RECEIVED},  // the file is created
+    {KS_RECV_FILE, 'B', KA_EOT_RECEIVED},
+    {KS_RECV_DATA, 'D', KA_DATA_RECEIVED},
+    {KS_RECV_DATA, 'Z', KA_EOF_RECEIVED},
     // Sending: each acknowledgement moves on.
-    {4, 'Y', 4},    // of the Send-Init: open the first file
-    {5, 'Y', 5},    // of a file header: first data
-    {6, 'Y', 6},    // of data: more data or end of file
-    {7, 'Y', 7},    // of an end of file: next file or end of transmission
-    {8, 'Y', 8},    // of the end of transmission: done
+    {KS_SEND_INIT, 'Y', KA_INIT_ACKED},    // the first file is opened
+    {KS_SEND_FILE, 'Y', KA_HEADER_ACKED},  // its first data
+    {KS_SEND_DATA, 'Y', KA_DATA_ACKED},    // more data, or the end of the file
+    {KS_SEND_EOF, 'Y', KA_EOF_ACKED},      // the next file, or the end of the batch
+    {KS_SEND_EOT, 'Y', KA_EOT_ACKED},      // done
 };
 
-constexpr std::array<INT16, kStates * kInputs> Build() {
-  std::array<INT16, kStates * kInputs> t{};
-  for (int s = 0; s < kStates; ++s) {
-    for (int i = 0; i < kInputs; ++i) t[s * kInputs + i] = kUnrecognized;
-    // Input 0 is never an action (the last row holds 0, the others -1).
-    t[s * kInputs] = s == kStates - 1 ? 0 : -1;
+constexpr std::array<KRMACTION, KRM_STATES * KRM_INPUTS> Build() {
+  std::array<KRMACTION, KRM_STATES * KRM_INPUTS> t{};
+  for (int s = 0; s < KRM_STATES; ++s) {
+    for (int i = 0; i < KRM_INPUTS; ++i) t[s * KRM_INPUTS + i] = KA_UNRECOGNIZED;
+    // Input 0 is never an action (the last row holds none, the others one
+    // that is no action either).
+    t[s * KRM_INPUTS] = s == KRM_STATES - 1 ? KA_NONE : KA_NOT_AN_INPUT;
   }
   for (const Cell& c : kCells)
-    for (int s = 0; s < kStates; ++s)
-      if (c.state < 0 || c.state == s) t[s * kInputs + c.input] = c.action;
+    for (int s = 0; s < KRM_STATES; ++s)
+      if (c.state == kEveryRow || c.state == s) t[s * KRM_INPUTS + c.input] = c.action;
   return t;
 }
 
 }  // namespace
 
-constexpr std::array<INT16, kStates * kInputs> kKrmStateTable = Build();
+constexpr std::array<KRMACTION, KRM_STATES * KRM_INPUTS> kKrmStateTable = Build();
 
 int KrmAction(int state, int input) {
-  if (state < 0 || state >= kStates) return 0;
+  if (state < 0 || state >= KRM_STATES) return KA_NONE;
   // A type byte of 128 or more is outside the table: unrecognised.
-  if (input < 0 || input >= kInputs) return kUnrecognized;
-  return kKrmStateTable[state * kInputs + input];
+  if (input < 0 || input >= KRM_INPUTS) return KA_UNRECOGNIZED;
+  return kKrmStateTable[state * KRM_INPUTS + input];
 }

@@ -85,14 +85,14 @@ void KrmStartTransfer() {
   krmFile.fileSize = 0xFFFFFFFFu;
   krmFile.handle = 0;
   krm.currentName.clear();
-  krmRx.state = 0;
+  krmRx.state = KR_IDLE;
   krmRx.eolOwed = FALSE;
   krmRx.seq = 0;
   krm.seq = 0;
   krm.packetCount = 0;
   krm.retries = 0;
   krm.totalRetries = 0;
-  krm.cancel = 0;
+  krm.cancel = KC_NONE;
   krm.nextName = 0;
   krm.active = TRUE;
   KrmMenuState(TRUE);
@@ -149,7 +149,7 @@ void KrmOwnError(int statusId) {
   krmRx.type = 'E';
   krmRx.length = static_cast<INT16>(std::strlen(text));
   std::memcpy(krmRx.data, text, krmRx.length + 1);
-  krmRx.state = 7;
+  krmRx.state = KR_COMPLETE;
 }
 
 // The peer is told why (it would otherwise go on retrying for minutes; it
@@ -164,9 +164,9 @@ void KRMDOTIMEOUT(HWND hwnd, UINT, UINT id, DWORD) {
   if (id == IDT_KRMPACKET) {
     if (krmSettings.bell) MessageBeep(0);
     // A packet already complete (our own cancel among them) is not lost.
-    if (krmRx.state != 7) {
+    if (krmRx.state != KR_COMPLETE) {
       krmRx.type = 'T';
-      krmRx.state = 7;
+      krmRx.state = KR_COMPLETE;
     }
   } else if (id == IDT_KRMDELAY) {
     krm.sendDelayPending = FALSE;
@@ -192,10 +192,10 @@ BOOL KrmCommand(HWND hwnd, WORD command) {
       if (busy) KrmCancelTransfer(KRMS_CANCELLED);
       break;
     case KRM_CANCEL_FILE:
-      if (busy) krm.cancel = 1;
+      if (busy) krm.cancel = KC_FILE;
       break;
     case KRM_CANCEL_BATCH:
-      if (busy) krm.cancel = 2;
+      if (busy) krm.cancel = KC_BATCH;
       break;
     case KRM_CANCEL_NICELY:
       if (busy) KrmCancelTransfer(KRMS_CANCELLED);

@@ -94,7 +94,7 @@ bool OverLimit(int s) { return s >= 0 && w.out[s].retries >= krmSettings.retryLi
 // Fills the window: data packets while it has room. False when the file
 // cannot be read or a packet not written (the transfer has failed then).
 bool Fill() {
-  while (!w.eof && krm.cancel == 0 && w.held < krmExt.effWindow) {
+  while (!w.eof && krm.cancel == KC_NONE && w.held < krmExt.effWindow) {
     int r = KrmSendData();
     if (r == 0) w.eof = true;
     if (r < 0) {
@@ -111,8 +111,8 @@ void Acknowledge(int s) {
   if (!slot.busy || slot.acked) return;
   slot.acked = true;
   if (slot.retries == 0) KrmPacketFine();
-  if (krmRx.length > 0 && krmRx.data[0] == 'X') krm.cancel = 1;
-  if (krmRx.length > 0 && krmRx.data[0] == 'Z') krm.cancel = 2;
+  if (krmRx.length > 0 && krmRx.data[0] == 'X') krm.cancel = KC_FILE;
+  if (krmRx.length > 0 && krmRx.data[0] == 'Z') krm.cancel = KC_BATCH;
   // Every earlier packet that went before this one was answered before it.
   for (int k = 0, j = w.low; j != s && k < w.held; ++k, j = Mod(j + 1))
     if (!w.out[j].acked && w.out[j].stamp < slot.stamp) Resend(j, false);
@@ -145,8 +145,8 @@ BYTE OnePacket(BYTE c) {
 
 BYTE SendSide() {
   for (;;) {
-    if (krm.state != 6) w.eof = false;
-    if (krm.state == 6) {
+    if (krm.state != KS_SEND_DATA) w.eof = false;
+    if (krm.state == KS_SEND_DATA) {
       if (!Fill()) return '$';
       // The file's data is all answered (or a cancel stopped it): the engine
       // goes on from the last acknowledgement. (The end of the file may
@@ -155,7 +155,7 @@ BYTE SendSide() {
     }
     BYTE c = KrmReadPacket();
     if (c == '$' || c == 'E') return c;
-    if (krm.state != 6) {
+    if (krm.state != KS_SEND_DATA) {
       BYTE e = OnePacket(c);
       if (e) return e;
       continue;
@@ -278,7 +278,7 @@ void AnswerAgain(int s) {
 BYTE ReceiveSide() {
   for (;;) {
     // The reader is between packets: the received packet may be replaced.
-    if (krmRx.state <= 1 && w.in[krm.seq].busy) return Deliver(krm.seq);
+    if (krmRx.state <= KR_HUNT && w.in[krm.seq].busy) return Deliver(krm.seq);
     if (w.hinted[krm.seq]) {
       Nak(krm.seq);
       ++krm.totalRetries;
@@ -323,7 +323,7 @@ void KrmResetWindows() { w = Windows{}; }
 void KrmWindowNoteSent(BYTE type, int seq) {
   if (!KrmWindowed()) return;
   int s = Mod(seq);
-  if (krm.state >= 4 && type == 'D') {
+  if (krm.state >= KS_SEND_INIT && type == 'D') {
     SendSlot& slot = w.out[s];
     if (w.held == 0) w.low = s;
     if (!slot.busy) ++w.held;
@@ -332,17 +332,17 @@ void KrmWindowNoteSent(BYTE type, int seq) {
     slot.retries = 0;
     slot.stamp = ++w.stamp;
     slot.bytes.assign(krmSent.bytes, krmSent.bytes + krmSent.length);
-  } else if (krm.state < 4 && type == 'Y') {
+  } else if (krm.state < KS_SEND_INIT && type == 'Y') {
     w.answers[s].assign(krmSent.bytes, krmSent.bytes + krmSent.length);
   }
 }
 
-BYTE KrmWindowNextEvent() { return krm.state >= 4 ? SendSide() : ReceiveSide(); }
+BYTE KrmWindowNextEvent() { return krm.state >= KS_SEND_INIT ? SendSide() : ReceiveSide(); }
 
 int KrmWaitAllowanceMs() {
   if (!krmExt.longOn && !KrmWindowed()) return 0;
   long bytes = 100;  // the answer
-  if (krm.state >= 4) {
+  if (krm.state >= KS_SEND_INIT) {
     for (int k = 0, s = w.low; k < w.held; ++k, s = Mod(s + 1))
       if (!w.out[s].acked) bytes += static_cast<long>(w.out[s].bytes.size());
     if (w.held == 0) bytes += krmSent.length;

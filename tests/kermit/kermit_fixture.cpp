@@ -121,7 +121,7 @@ void KermitTest::SetUp() {
   shell.commId = NO_PORT;
   shell.rxCursor = INPUTCURSOR{shell.rxBuffer, 0};
   krm.active = FALSE;
-  krm.state = 0;
+  krm.state = KS_IDLE;
   krm.sendList.clear();
   krmFile = KRMFILE{};
 

@@ -374,7 +374,7 @@ TEST_F(ReceiveTest, CancelFileAnswersXAndTheDiscardedFileGoes) {
     ExpectSilence();  // it waits for the next data packet
     Peer('D', 2, "abc");
     EXPECT_EQ(SentOne().data, "X");
-    EXPECT_EQ(krm.cancel, 0);
+    EXPECT_EQ(krm.cancel, KC_NONE);
     Peer('Z', 3, "D");
     EXPECT_EQ(SentOne().data, "");
     EXPECT_EQ(FileExists("cf.txt"), discard == 0);

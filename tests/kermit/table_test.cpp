@@ -14,31 +14,39 @@
 namespace krmtest {
 namespace {
 
-constexpr int kStates = 9;
-constexpr int kInputs = 128;
-constexpr int kUnrecognized = 16;
-constexpr int kLastAction = 16;
+constexpr int kStates = KRM_STATES;
+constexpr int kInputs = KRM_INPUTS;
+constexpr int kUnrecognized = KA_UNRECOGNIZED;
+constexpr int kLastAction = KA_LAST;
 
 // The engine's own events, which share the table's columns with the packet
 // types: no packet yet, an error (a packet or the engine's own), start
 // sending, start receiving, send the Send-Init.
 const std::string kEvents = "$Esvw";
 
-// The packets each state waits for. 0: idle. Receiving: 1 the Send-Init,
-// 2 a file header or the end of transmission, 3 data or the end of the
-// file. Sending, 4 to 8: the acknowledgement of the packet outstanding (a
-// NAK of the next packet reaches the table as one; any other NAK has the
-// engine resend, and the table sees no packet).
-const std::string kWaitsFor[kStates] = {"", "S", "FB", "DZ", "Y", "Y", "Y", "Y", "Y"};
+// The packets each state waits for. Receiving: the Send-Init, a file
+// header or the end of transmission, data or the end of the file. Sending:
+// the acknowledgement of the packet outstanding (a NAK of the next packet
+// reaches the table as one; any other NAK has the engine resend, and the
+// table sees no packet).
+std::string WaitsFor(int state) {
+  switch (state) {
+    case KS_RECV_INIT: return "S";
+    case KS_RECV_FILE: return "FB";
+    case KS_RECV_DATA: return "DZ";
+    case KS_SEND_INIT: case KS_SEND_FILE: case KS_SEND_DATA: case KS_SEND_EOF: case KS_SEND_EOT: return "Y";
+    default: return "";
+  }
+}
 
 bool IsAction(int a) { return a >= 1 && a <= kLastAction; }
 
 TEST(StateTable, EveryStateActsOnTheEnginesEventsAlike) {
   std::set<int> actions;
   for (char e : kEvents) {
-    int a = KrmAction(0, e);
+    int a = KrmAction(KS_IDLE, e);
     EXPECT_TRUE(IsAction(a) && a != kUnrecognized) << "event " << e;
-    for (int state = 1; state < kStates; ++state) EXPECT_EQ(KrmAction(state, e), a) << state << " " << e;
+    for (int state = KS_IDLE + 1; state < kStates; ++state) EXPECT_EQ(KrmAction(state, e), a) << state << " " << e;
     actions.insert(a);
   }
   EXPECT_EQ(actions.size(), kEvents.size()) << "two events share an action";
@@ -46,13 +54,13 @@ TEST(StateTable, EveryStateActsOnTheEnginesEventsAlike) {
 
 TEST(StateTable, EveryStateActsOnExactlyThePacketsItWaitsFor) {
   std::map<int, std::pair<int, int>> cellOf;  // action -> the cell that has it
-  for (char e : kEvents) cellOf[KrmAction(0, e)] = {-1, e};
+  for (char e : kEvents) cellOf[KrmAction(KS_IDLE, e)] = {-1, e};
   for (int state = 0; state < kStates; ++state) {
     for (int input = 1; input < kInputs; ++input) {
       int a = KrmAction(state, input);
       EXPECT_EQ(a, kKrmStateTable[state * kInputs + input]) << "the table and KrmAction differ";
       if (kEvents.find(static_cast<char>(input)) != std::string::npos) continue;
-      bool waited = kWaitsFor[state].find(static_cast<char>(input)) != std::string::npos;
+      bool waited = WaitsFor(state).find(static_cast<char>(input)) != std::string::npos;
       if (!waited) {
         EXPECT_EQ(a, kUnrecognized) << "state " << state << " acts on " << input;
         continue;
