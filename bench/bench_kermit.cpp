@@ -48,7 +48,8 @@
 #include <vector>
 
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "faulty_line.h"
 #include "plat/testing.h"
 #include "plat/user.h"

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kermit/krm.h"
+#include "kermit/wire.h"
 #include "shell/input.h"
 
 namespace {
@@ -44,7 +44,7 @@ void DecodeField(const BYTE* src, INT16 length) {
   while (left > 0) {
     std::vector<BYTE> out(KRM_DECODED + 1);
     INT16 before = left;
-    int n = KrmDecode(out.data(), src, &left);
+    int n = KrmDecode(krmLink, out.data(), src, &left);
     if (n < 0 || n > KRM_DECODED || left < 0 || left > before) __builtin_trap();
     src += before - left;
     if (left == before) break;
@@ -72,7 +72,7 @@ void DecodePacket() {
 void Pass(INPUTCURSOR& cursor) {
   krmShell.passCount = cursor.count;
   for (int guard = 0; guard < 1000; ++guard) {
-    BYTE type = KrmReadPacket();
+    BYTE type = KrmAssemblePacket();
     if (type == '$') break;
     if (type != 'T') DecodePacket();
   }
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t at = 6;
   while (at < size) {
     int want = data[at++] & 0x7F;
-    if (want == 0) KRMDOTIMEOUT(nullptr, 0, IDT_KRMPACKET, 0);
+    if (want == 0) KrmPacketTimedOut();
     // As the shell reads the line: the left-overs first, then what fits.
     int room = RX_BUFFER_SIZE - static_cast<int>(left.size());
     if (want > room) want = room;

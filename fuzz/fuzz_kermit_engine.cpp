@@ -41,7 +41,8 @@
 #include <vector>
 
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/testing.h"
 #include "plat/user.h"
 #include "resources/resources.h"
@@ -130,9 +131,9 @@ void Feed(const std::string& bytes) {
       return;
     }
     INT16 before = rx.count;
+    BYTE* at = rx.next;
     KrmEngine();
-    if (rx.count < 0 || rx.count > before) __builtin_trap();
-    rx.next += before - rx.count;
+    if (rx.count < 0 || rx.count > before || rx.next != at + (before - rx.count)) __builtin_trap();
     // A full buffer that the engine does not read (it waits out the send
     // delay): the line would hold the rest back; here it is dropped.
     if (n == 0 && rx.count == before) break;
@@ -189,7 +190,7 @@ std::string PeerEncode(const std::string& raw) {
   krmLink.sRept = krmLink.rRept;
   BYTE field[KRM_MAXDATA + 1];
   INT16 left = static_cast<INT16>(raw.size());
-  int n = KrmEncode(field, reinterpret_cast<const BYTE*>(raw.data()), KRM_MAXDATA, &left);
+  int n = KrmEncode(krmLink, krmExt, field, reinterpret_cast<const BYTE*>(raw.data()), KRM_MAXDATA, &left);
   krmLink = saved;
   return std::string(reinterpret_cast<char*>(field), static_cast<size_t>(n));
 }

@@ -2,7 +2,9 @@
 // ways of stopping the transfer and confirms it. The choice is posted to the
 // main window as the matching Kermit menu command, so it takes effect at the
 // engine's next pass, exactly as if it had been chosen from the menu.
-#include "kermit/krm.h"
+#include "kermit/dialogs.h"
+#include "kermit/ids.h"
+#include "kermit/wire.h"
 #include "plat/user.h"
 
 namespace {

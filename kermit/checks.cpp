@@ -3,7 +3,7 @@
 // not covered.
 #include <array>
 
-#include "kermit/krm.h"
+#include "kermit/wire.h"
 
 UINT16 KrmSum12(const BYTE* p, int n) {
   unsigned s = 0;

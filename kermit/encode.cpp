@@ -2,7 +2,7 @@
 // packet's data field (control, eighth-bit and repeat prefixes) and back.
 #include <cstring>
 
-#include "kermit/krm.h"
+#include "kermit/wire.h"
 
 namespace {
 
@@ -11,8 +11,7 @@ constexpr int kMaxRun = 94;  // tochar(94) is the last printable count
 bool IsControl(int f) { return f < 32 || f == 127; }
 
 // The body of one element (after any repeat header) for source byte e.
-int EncodeBody(BYTE e, BYTE* out) {
-  const KRMLINK& L = krmLink;
+int EncodeBody(const KRMLINK& L, const KRMEXT& ext, BYTE e, BYTE* out) {
   int f = e & 127, n = 0;
   bool quotedChar = f == L.sQuote || (L.reptOn && f == L.sRept) || (L.qbinOn && f == L.sQbin);
   if (L.qbinOn && (e & 128)) {
@@ -27,7 +26,7 @@ int EncodeBody(BYTE e, BYTE* out) {
     return n;
   }
   // Without eighth-bit prefixing a control byte keeps its high bit.
-  if (IsControl(f) && !KrmBareControl(e)) {
+  if (IsControl(f) && !KrmBareControl(L, ext, e)) {
     out[n++] = L.sQuote;
     out[n++] = static_cast<BYTE>(KrmCtl(e));
   } else {
@@ -39,23 +38,24 @@ int EncodeBody(BYTE e, BYTE* out) {
 
 }  // namespace
 
-int KrmEncode(BYTE* out, const BYTE* src, int capacity, INT16* remaining) {
+int KrmEncode(const KRMLINK& link, const KRMEXT& ext, BYTE* out, const BYTE* src, int capacity,
+              INT16* remaining) {
   int i = 0;
   while (i < capacity && *remaining > 0) {
     BYTE e = *src;
     BYTE element[5];
     int n = 0, take = 1;
-    if (krmLink.reptOn) {
+    if (link.reptOn) {
       int k = 0;
       while (k < kMaxRun - 1 && k + 1 < *remaining && src[k + 1] == e) ++k;
       // Two equal bytes cost no more as two elements than as a run.
       if (k >= 2) {
-        element[n++] = krmLink.sRept;
+        element[n++] = link.sRept;
         element[n++] = static_cast<BYTE>(KrmToChar(k + 1));
         take = k + 1;
       }
     }
-    n += EncodeBody(e, element + n);
+    n += EncodeBody(link, ext, e, element + n);
     if (i + n > capacity) break;  // the whole element waits for the next field
     std::memcpy(out + i, element, n);
     i += n;
@@ -68,12 +68,12 @@ int KrmEncode(BYTE* out, const BYTE* src, int capacity, INT16* remaining) {
 
 // A field may end inside an element (a prefix without the byte it governs):
 // that broken element is dropped and nothing beyond the field is read.
-int KrmDecode(BYTE* out, const BYTE* src, INT16* remaining) {
+int KrmDecode(const KRMLINK& link, BYTE* out, const BYTE* src, INT16* remaining) {
   // The prefixes in locals (-1: not in use): every byte written through
   // `out` could otherwise be the link's and have them read again.
-  const int rept = krmLink.reptOn ? krmLink.rRept : -1;
-  const int qbin = krmLink.qbinOn ? krmLink.rQbin : -1;
-  const int quote = krmLink.rQuote;
+  const int rept = link.reptOn ? link.rRept : -1;
+  const int qbin = link.qbinOn ? link.rQbin : -1;
+  const int quote = link.rQuote;
   int n = 0, left = *remaining;
   while (left > 0 && n < KRM_DECODED) {
     const BYTE* start = src;
@@ -118,16 +118,4 @@ int KrmDecode(BYTE* out, const BYTE* src, INT16* remaining) {
   out[n] = 0;
   *remaining = static_cast<INT16>(left);
   return n;
-}
-
-int KrmEncodeText(BYTE* field, const std::string& text) {
-  INT16 left = static_cast<INT16>(text.size() > 255 ? 255 : text.size());
-  return KrmEncode(field, reinterpret_cast<const BYTE*>(text.data()), KrmDataCapacity(), &left);
-}
-
-std::string KrmReceivedText() {
-  BYTE text[KRM_DECODED + 1];
-  INT16 left = krmRx.length;
-  int n = KrmDecode(text, krmRx.data, &left);
-  return std::string(reinterpret_cast<char*>(text), static_cast<size_t>(n));
 }

@@ -4,7 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/progress.h"
 #include "plat/comm.h"
 #include "plat/user.h"
 #include "shell/state.h"
@@ -104,8 +105,16 @@ Result StartReceive() {
   return kContinue;
 }
 
-Result InitAcknowledged() {
+// The peer's Send-Init: the link values, and what the two sides agreed on
+// beyond the classic packet, for the user to see.
+void TakePeerInit() {
   KrmTakeInit(krmRx.data, krmRx.length);
+  std::string summary = KrmLinkSummary();
+  if (!summary.empty()) KrmStatusAgreed(summary.c_str());
+}
+
+Result InitAcknowledged() {
+  TakePeerInit();
   krmLink.chkLen = krmLink.chkType;
   return OpenNext(NextName());
 }
@@ -140,7 +149,7 @@ Result EotAcknowledged() {
 }
 
 Result SendInitReceived() {
-  KrmTakeInit(krmRx.data, krmRx.length);
+  TakePeerInit();
   BYTE block[KRM_MAXDATA + 1];
   int n = KrmMakeInit(block);
   Acknowledge(block, n);
@@ -390,7 +399,7 @@ BYTE KrmNextEvent() {
   }
 }
 
-void KrmEngine() {
+void KrmEnginePass() {
   if (krmShell.rxCursor) krmShell.passCount = krmShell.rxCursor->count;
   KrmPushOutput();
   for (;;) {

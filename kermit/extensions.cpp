@@ -13,8 +13,7 @@
 // no length takes 500.
 #include <cstdio>
 
-#include "kermit/krm.h"
-#include "plat/user.h"
+#include "kermit/wire.h"
 
 KRMEXT krmExt;
 
@@ -38,13 +37,13 @@ int OurBits() { return krmSettings.windowSize > 1 ? kCapLong | kCapWindows : kCa
 // the marks and ends of line of both directions, XON and XOFF, Ctrl-C
 // (three in a row stop some peers), the escapes of terminal servers and
 // networks, DEL, and each of these with its high bit.
-bool AlwaysPrefixed(int f) {
+bool AlwaysPrefixed(const KRMLINK& L, int f) {
   switch (f) {
     case 0: case 1: case 3: case 10: case 13: case 15: case 16: case 17: case 19:
     case 24: case 26: case 27: case 28: case 29: case 30: case 127:
       return true;
   }
-  return f == krmLink.sMark || f == krmLink.sEol || f == krmLink.rMark || f == krmLink.rEol;
+  return f == L.sMark || f == L.sEol || f == L.rMark || f == L.rEol;
 }
 
 }  // namespace
@@ -54,7 +53,6 @@ void KrmResetExtensions() {
   krmExt.offered = krmSettings.longPackets != 0;
   krmExt.window = 1;
   krmExt.effWindow = 1;
-  KrmResetWindows();
 }
 
 int KrmMakeInitExtensions(BYTE* out) {
@@ -98,9 +96,6 @@ void KrmTakeInitExtensions(const BYTE* data, int length) {
     x.longMax = static_cast<INT16>(len);
     x.longLen = kShortestLong;
   }
-  // The status box says what the two sides agreed on, in its caption.
-  std::string summary = KrmLinkSummary();
-  if (KrmStatusBox() && !summary.empty()) SetWindowText(KrmStatusBox(), ("Kermit: " + summary).c_str());
 }
 
 int KrmSendCapacity() {
@@ -114,7 +109,9 @@ int KrmSendCapacity() {
 
 int KrmReceiveCapacity() { return krmExt.longOn ? KRM_LONG_MAX - 1 : KRM_MAXDATA; }
 
-BOOL KrmBareControl(BYTE e) { return KrmWindowed() && !AlwaysPrefixed(e & 127); }
+BOOL KrmBareControl(const KRMLINK& link, const KRMEXT& ext, BYTE e) {
+  return ext.window > 1 && !AlwaysPrefixed(link, e & 127);
+}
 
 int KrmPacketHeader(BYTE* p, BYTE type, int seq, int length) {
   int counted = length + krmLink.chkLen;

@@ -4,7 +4,9 @@
 // translation.
 #include <cstring>
 
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
+#include "kermit/progress.h"
 #include "plat/kernel.h"
 
 KRMFILE krmFile;
@@ -129,7 +131,7 @@ int KrmSendData() {
     got = ReadSome(chunk);
     if (got <= 0) break;
     leftOver = static_cast<INT16>(got);
-    int n = KrmEncode(field + filled, chunk, room, &leftOver);
+    int n = KrmEncode(krmLink, krmExt, field + filled, chunk, room, &leftOver);
     filled += n;
     room -= n;
     krmFile.bytesMoved = GiveBack(static_cast<UINT>(leftOver));
@@ -175,7 +177,7 @@ int KrmWriteData() {
   while (left > 0) {
     BYTE chunk[KRM_DECODED + 1];
     INT16 before = left;
-    int n = KrmDecode(chunk, at, &left);
+    int n = KrmDecode(krmLink, chunk, at, &left);
     at += before - left;
     if (n > 0 && !Write(chunk, static_cast<UINT>(n))) return 0;
     krmFile.bytesMoved += static_cast<DWORD>(n);

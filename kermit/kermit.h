@@ -13,9 +13,10 @@ struct INPUTCURSOR;
 BOOL KrmInit(HWND hwndMain, BYTE* rxBuffer, INPUTCURSOR* rxCursor, INT16* commId);
 // IDYES (6) when the program may close, IDNO (7) to keep running.
 int KrmQueryClose();
-// 1 when `command` is a Kermit command (10000..10007) and was handled.
+// 1 when `command` is a command of the Kermit menu (kermit/ids.h) and was handled.
 BOOL KrmCommand(HWND hwnd, WORD command);
-// Runs the transfer on the received bytes; lowers rxCursor->count only.
+// Runs the transfer on the received bytes under the cursor, and moves the
+// cursor past the bytes it took.
 void KrmEngine();
 BOOL KrmTransferActive();
 // After a transfer: the end-of-line of its last packet, when it comes after

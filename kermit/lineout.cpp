@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "kermit/krm.h"
+#include "kermit/wire.h"
 #include "plat/comm.h"
 
 namespace {

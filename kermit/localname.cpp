@@ -9,7 +9,7 @@
 // shortened in its stem, keeping its extension.
 #include <string>
 
-#include "kermit/krm.h"
+#include "kermit/engine.h"
 
 namespace {
 

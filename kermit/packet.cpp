@@ -1,13 +1,12 @@
-// Packets on the wire: building and writing one (with padding), writing the
-// last one again, and the incremental reader that assembles a received
+// Packets on the wire: building and writing one (with padding), writing one
+// built earlier again, and the incremental reader that assembles a received
 // packet from whatever bytes have arrived, over as many passes as it takes.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
-#include "kermit/krm.h"
+#include "kermit/wire.h"
 #include "plat/comm.h"
-#include "plat/user.h"
 #include "shell/input.h"
 
 KRMPACKET krmRx;
@@ -18,12 +17,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// When the packet timer runs out, and whether the next wait goes on towards
-// that moment instead of starting a full period (after a packet the engine
-// ignored: a stray packet must not put off the timeout). When the last
-// packet was written.
-Clock::time_point timerDue, lastWrite;
-bool resumeTimer = false;
+// When the last packet was written.
+Clock::time_point lastWrite;
 
 // A packet goes out only when the peer waits for it: it answers the peer's
 // packet, or follows a timeout. A hold on our output (an XOFF received) is
@@ -46,21 +41,6 @@ int WritePacket(const BYTE* bytes, int n) {
     KrmLineWrite(pad, count);  // a failed padding write only costs the padding
   }
   return KrmLineWrite(bytes, n);
-}
-
-void StartPacketTimer() {
-  bool resume = resumeTimer;
-  resumeTimer = false;
-  if (!krmSettings.timer) return;
-  auto now = Clock::now();
-  long long ms = static_cast<long long>(krmLink.timeout) * 1000 + KrmWaitAllowanceMs();
-  if (resume) {
-    ms = std::chrono::ceil<std::chrono::milliseconds>(timerDue - now).count();
-    if (ms < 1) ms = 1;
-  } else {
-    timerDue = now + std::chrono::milliseconds(ms);
-  }
-  SetTimer(krmShell.hwndMain, IDT_KRMPACKET, static_cast<UINT>(ms), KRMDOTIMEOUT);
 }
 
 // The reader's next byte: the first one not consumed in this pass.
@@ -253,7 +233,7 @@ void KrmFlushLine(BOOL output) {
   if (krmShell.rxCursor) krmShell.rxCursor->count = 0;
 }
 
-int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data) {
+int KrmWritePacket(BYTE type, int seq, int length, const BYTE* data) {
   if (length < 0) length = 0;
   int most = krmExt.longOn ? KRM_LONG_MAX - krmLink.chkLen : KRM_MAXDATA;
   if (length > most) length = most;
@@ -268,15 +248,7 @@ int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data) {
   p[n++] = krmLink.sEol;
   p[n] = 0;
   krmSent.length = n;
-  resumeTimer = false;
-  KrmWindowNoteSent(type, seq);
   return WritePacket(p, n);
-}
-
-void KrmKeepPacketTimer(int withinMs) {
-  resumeTimer = true;
-  Clock::time_point latest = Clock::now() + std::chrono::milliseconds(withinMs);
-  if (latest < timerDue) timerDue = latest;
 }
 
 int KrmSinceLastWrite() {
@@ -284,33 +256,21 @@ int KrmSinceLastWrite() {
   return ms > 60000 ? 60000 : static_cast<int>(ms);
 }
 
-void KrmWriteAgain(const BYTE* bytes, int n) {
-  resumeTimer = false;
-  WritePacket(bytes, n);
+void KrmWriteBuilt(const BYTE* bytes, int n) { WritePacket(bytes, n); }
+
+void KrmPacketTimedOut() {
+  if (krmRx.state == KR_COMPLETE) return;
+  krmRx.type = 'T';
+  krmRx.state = KR_COMPLETE;
 }
 
-void KrmResend() {
-  if (krmSent.length > 0) {
-    resumeTimer = false;
-    WritePacket(krmSent.bytes, krmSent.length);
-  } else {
-    // Nothing sent yet: ask for the packet that is awaited.
-    KrmSendPacket('N', krm.seq, 0, nullptr);
-  }
-  KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
-}
-
-BYTE KrmReadPacket() {
+BYTE KrmAssemblePacket() {
   KRMPACKET& p = krmRx;
   if (p.state == KR_COMPLETE) {
     p.state = KR_IDLE;
-    KillTimer(krmShell.hwndMain, IDT_KRMPACKET);
     return p.type;
   }
-  if (p.state == KR_IDLE) {
-    StartPacketTimer();
-    p.state = KR_HUNT;
-  }
+  if (p.state == KR_IDLE) p.state = KR_HUNT;
   INPUTCURSOR* rx = krmShell.rxCursor;
   while (rx && rx->count > 0) {
     if (TakeDataRun() > 0) continue;
@@ -329,6 +289,5 @@ BYTE KrmReadPacket() {
   }
   if (p.state != KR_COMPLETE) return '$';
   p.state = KR_IDLE;
-  KillTimer(krmShell.hwndMain, IDT_KRMPACKET);
   return p.type;
 }

@@ -24,7 +24,7 @@
 #include <cstring>
 #include <string>
 
-#include "kermit/krm.h"
+#include "kermit/engine.h"
 #include "plat/kernel.h"
 
 namespace {

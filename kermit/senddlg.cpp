@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kermit/krm.h"
+#include "kermit/dialogs.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/kernel.h"
 #include "plat/user.h"
 #include "shell/shared.h"

@@ -10,7 +10,7 @@
 // is sent and taken with the others.
 #include <iterator>
 
-#include "kermit/krm.h"
+#include "kermit/wire.h"
 
 KRMLINK krmLink;
 

@@ -1,16 +1,12 @@
-// Attaching Kermit to the main window: the Kermit menu, the program icon and
-// the settings of section [Kermit], each read once with its fallback; and
+// The settings of section [Kermit], each read once with its fallback; and
 // writing them back, for the settings dialogs, from the same key table.
 #include <cerrno>
 #include <cstdio>
 
-#include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
 #include "plat/kernel.h"
 #include "plat/user.h"
-#include "shell/input.h"
 #include "shell/settings.h"
-#include "shell/state.h"
 
 KRMSETTINGS krmSettings;
 
@@ -99,22 +95,6 @@ int Apply(ReadRule rule, INT16 v) {
   return v;
 }
 
-// The popup goes at the end of the menu bar. FALSE when it cannot be made.
-BOOL AttachMenu(HWND hwnd) {
-  char title[80];
-  LoadString(krmShell.hInst, KRMS_MENU, title, sizeof title);
-  krmShell.hMenu = LoadMenu(krmShell.hInst, "KRMMENU");
-  HMENU bar = GetMenu(hwnd);
-  if (!bar || !krmShell.hMenu ||
-      !AppendMenu(bar, MF_POPUP | MF_BYPOSITION, reinterpret_cast<uintptr_t>(krmShell.hMenu), title)) {
-    if (krmShell.hMenu) DestroyMenu(krmShell.hMenu);
-    krmShell.hMenu = nullptr;
-    return FALSE;
-  }
-  DrawMenuBar(hwnd);
-  return TRUE;
-}
-
 }  // namespace
 
 void KrmReadSettings() {
@@ -147,28 +127,4 @@ void KrmWriteSettings(const UINT* keyIds, int count) {
     }
   }
   SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(section));
-}
-
-BOOL KrmInit(HWND hwndMain, BYTE* /*rxBuffer: read through rxCursor*/, INPUTCURSOR* rxCursor, INT16* commId) {
-  krmShell.hwndMain = hwndMain;
-  krmShell.hInst = shell.hInst ? shell.hInst : GetProgramInstance();
-  krmShell.rxCursor = rxCursor;
-  krmShell.commId = commId;
-  BOOL menuMade = AttachMenu(hwndMain);
-
-  char name[16];
-  LoadString(krmShell.hInst, KRMS_SECTION, name, sizeof name);
-  shell.hIconProgram = LoadIcon(krmShell.hInst, name);
-
-  KrmReadSettings();
-
-  // Procedure instances are the procedures themselves on this platform and
-  // cannot fail; what can is the menu that every Kermit command comes from.
-  if (!menuMade) {
-    char text[80];
-    LoadString(krmShell.hInst, KRMS_INITFAILED, text, sizeof text);
-    MessageBox(hwndMain, text, name, MB_OK | MB_ICONINFORMATION);
-    return FALSE;
-  }
-  return TRUE;
 }

@@ -11,7 +11,9 @@
 #include <iterator>
 #include <vector>
 
-#include "kermit/krm.h"
+#include "kermit/dialogs.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/user.h"
 #include "shell/shared.h"
 

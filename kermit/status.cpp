@@ -1,17 +1,24 @@
-// What the user sees of a transfer outside the packets: the transfer-status
-// box that stands in for the terminal windows (with Verbose on), its fields,
-// the state of the Kermit menu, the packet count on the minimised window,
-// and the status texts. Field updates without a box (Verbose off, or
-// before the transfer starts) do nothing. The counts are shown on a short
-// timer rather than with every packet.
+// What the user sees of a transfer outside the packets, filled into the
+// status sink: the transfer-status box that stands in for the terminal
+// windows (with Verbose on), its fields, the state of the Kermit menu, the
+// packet count on the minimised window, and the closing message. Field
+// updates without a box (Verbose off, or before the transfer starts) do
+// nothing. The counts are shown on a short timer rather than with every
+// packet.
 #include <cstdio>
+#include <string>
 
+#include "kermit/dialogs.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/progress.h"
 #include "plat/gdi.h"
 #include "plat/user.h"
 
 namespace {
+
+constexpr UINT kCountsTimer = 10202;  // the timer that shows the newest counts
 
 HWND hwndStatus = nullptr;  // the transfer-status box, while one is shown
 
@@ -39,12 +46,21 @@ Count counts[] = {{KRMF_BYTES, 0, FALSE, FALSE},
                   {KRMF_RETRIES, 0, FALSE, FALSE}};
 BOOL countsDue = FALSE;  // the timer is set
 
-void ShowCounts(HWND, UINT, UINT, DWORD) { KrmShowStatusCounts(); }
+void ShowCountsNow();
+void ShowCounts(HWND, UINT, UINT, DWORD) { ShowCountsNow(); }
 
 void ForgetCounts() {
-  if (countsDue) KillTimer(krmShell.hwndMain, IDT_KRMCOUNTS);
+  if (countsDue) KillTimer(krmShell.hwndMain, kCountsTimer);
   countsDue = FALSE;
   for (Count& c : counts) c.pending = c.shown = FALSE;
+}
+
+// Grays the items a running transfer must not use, or the cancel items.
+void MenuState(BOOL running) {
+  HMENU menu = GetMenu(krmShell.hwndMain);
+  if (!menu) return;
+  for (UINT id : kTransferItems) EnableMenuItem(menu, id, running ? MF_GRAYED : MF_ENABLED);
+  for (UINT id : kCancelItems) EnableMenuItem(menu, id, running ? MF_ENABLED : MF_GRAYED);
 }
 
 }  // namespace
@@ -54,8 +70,10 @@ BOOL KRMHIDECHILDREN(HWND hwndChild, LPARAM lParam) {
   return TRUE;
 }
 
+namespace {
+
 // The box goes over the terminal windows, which are hidden first.
-void KrmOpenStatusBox() {
+void OpenStatusBox() {
   if (!krmSettings.verbose || hwndStatus) return;
   EnumChildWindows(krmShell.hwndMain, KRMHIDECHILDREN, SW_HIDE);
   childrenHidden = TRUE;
@@ -65,7 +83,7 @@ void KrmOpenStatusBox() {
 
 // The box goes first, then the terminal windows come back. The keyboard
 // returns to the main window, which sends what is typed to the line.
-void KrmCloseStatusBox() {
+void CloseStatusBox() {
   ForgetCounts();
   if (hwndStatus && IsWindow(hwndStatus)) DestroyWindow(hwndStatus);
   hwndStatus = nullptr;
@@ -74,13 +92,17 @@ void KrmCloseStatusBox() {
   if (!GetFocus() && IsWindow(krmShell.hwndMain)) SetFocus(krmShell.hwndMain);
 }
 
+}  // namespace
+
 HWND KrmStatusBox() { return hwndStatus && IsWindow(hwndStatus) ? hwndStatus : nullptr; }
 
-void KrmSetStatusText(int field, const char* text) {
+namespace {
+
+void SetText(int field, const char* text) {
   if (hwndStatus && IsWindow(hwndStatus)) SetDlgItemText(hwndStatus, field, text);
 }
 
-void KrmSetStatusNumber(int field, DWORD value) {
+void SetNumber(int field, DWORD value) {
   for (Count& c : counts)
     if (c.field == field && (!c.shown || c.value != value)) {
       c.value = value;
@@ -90,12 +112,12 @@ void KrmSetStatusNumber(int field, DWORD value) {
   // Without the box only the minimised window shows a count: no timer
   // wakes the program for nothing (the counts wait, pending).
   if (!KrmStatusBox() && !IsIconic(krmShell.hwndMain)) return;
-  countsDue = SetTimer(krmShell.hwndMain, IDT_KRMCOUNTS, kCountsMs, ShowCounts) != 0;
-  if (!countsDue) KrmShowStatusCounts();  // no timer to be had: show them now
+  countsDue = SetTimer(krmShell.hwndMain, kCountsTimer, kCountsMs, ShowCounts) != 0;
+  if (!countsDue) ShowCountsNow();  // no timer to be had: show them now
 }
 
-void KrmShowStatusCounts() {
-  if (countsDue) KillTimer(krmShell.hwndMain, IDT_KRMCOUNTS);
+void ShowCountsNow() {
+  if (countsDue) KillTimer(krmShell.hwndMain, kCountsTimer);
   countsDue = FALSE;
   HWND box = KrmStatusBox();
   for (Count& c : counts) {
@@ -110,16 +132,30 @@ void KrmShowStatusCounts() {
   if (krmShell.hwndMain && IsIconic(krmShell.hwndMain)) InvalidateRect(krmShell.hwndMain, nullptr, TRUE);
 }
 
-void KrmMenuState(BOOL running) {
-  HMENU menu = GetMenu(krmShell.hwndMain);
-  if (!menu) return;
-  for (UINT id : kTransferItems) EnableMenuItem(menu, id, running ? MF_GRAYED : MF_ENABLED);
-  for (UINT id : kCancelItems) EnableMenuItem(menu, id, running ? MF_ENABLED : MF_GRAYED);
+void Started() {
+  OpenStatusBox();
+  MenuState(TRUE);
 }
 
-void KrmLoadStatus(int statusId, char* buf, int size) {
-  LoadString(krmShell.hInst, static_cast<UINT>(statusId), buf, size);
+// The box says what the two sides agreed on, in its caption.
+void Agreed(const char* summary) {
+  if (KrmStatusBox()) SetWindowText(KrmStatusBox(), ("Kermit: " + std::string(summary)).c_str());
 }
+
+// The box keeps the final counts in view while the message is up.
+void Ended(const char* message) {
+  MenuState(FALSE);
+  if (message) {
+    char caption[16];
+    KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
+    MessageBox(GetFocus(), message, caption, MB_OK | MB_ICONINFORMATION);
+  }
+  CloseStatusBox();
+}
+
+}  // namespace
+
+void KrmFillStatusSink() { krmStatus = KRMSTATUSSINK{Started, SetText, SetNumber, Agreed, ShowCountsNow, Ended}; }
 
 // The packet count's low 16 bits as a signed number, centred.
 void KrmDrawIconText(HWND hwnd, HDC hdc) {

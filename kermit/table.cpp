@@ -1,7 +1,7 @@
 // The engine's state table: for each state a row of 128 actions, indexed by
 // the input (a packet type or an internal event). Written as rules: what
 // every row holds, then the cells where a state expects its packet.
-#include "kermit/krm.h"
+#include "kermit/engine.h"
 
 namespace {
 

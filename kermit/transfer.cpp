@@ -1,15 +1,17 @@
-// A transfer from its start to its end: the commands of the Kermit menu,
-// the reset at the start, the closing message at the end, failures with
-// their error packet, the two timers, the cancel requests and the question
-// before the program closes.
+// A transfer from its start to its end: the engine run on the received
+// bytes, the reset at the start, the closing message at the end, failures
+// with their error packet, the timers' procedure and the cancel requests.
 #include <cstring>
 
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/progress.h"
 #include "plat/comm.h"
 #include "plat/user.h"
 #include "shell/input.h"
-#include "shell/shared.h"
+
+KRMSTATUSSINK krmStatus;
 
 namespace {
 
@@ -30,52 +32,43 @@ void StopTimers() {
   krm.sendDelayPending = FALSE;
 }
 
-// Runs the engine outside the input notification, consuming as the shell
-// would, so that the shell's next read starts after what was taken.
-void RunEngine() {
-  INPUTCURSOR* rx = krmShell.rxCursor;
-  INT16 before = rx ? rx->count : 0;
-  KrmEngine();
-  if (rx && rx->count > 0) rx->next += before - rx->count;
-}
-
-void StartCommand(int command, BYTE event) {
-  krm.command = static_cast<INT16>(command);
-  krm.pending = event;
-  RunEngine();
-}
-
-// The transfer is over: no timers, no list, the menu as between transfers.
+// The transfer is over: no timers, no list.
 void Finish() {
   StopTimers();
   krm.sendList.clear();
   krm.nextName = 0;
   krm.active = FALSE;
-  KrmMenuState(FALSE);
 }
 
 }  // namespace
+
+// The engine pass reads the bytes through the cursor and only counts what
+// it takes; the cursor then moves past them, so that the next read of the
+// line starts after them.
+void KrmEngine() {
+  INPUTCURSOR* rx = krmShell.rxCursor;
+  INT16 before = rx ? rx->count : 0;
+  KrmEnginePass();
+  if (rx) rx->next += before - rx->count;
+}
+
+void KrmStartCommand(int command) {
+  krm.command = static_cast<INT16>(command);
+  krm.pending = command == KRM_SEND ? 's' : 'v';
+  KrmEngine();
+}
 
 void KrmSetSendList(std::vector<std::string> names) {
   krm.sendList = std::move(names);
   krm.nextName = 0;
 }
 
-// The send-file dialog builds the list. The list is released at the end of
-// every transfer, so one that is already there was set on purpose (by a
-// test or a tool) and is sent as it is.
-int KrmChooseSendFiles(HWND owner) {
-  if (!krm.sendList.empty()) return static_cast<int>(krm.sendList.size());
-  int chosen = RunDialog(owner, KRMSENDFILEPROC, IDD_KRMSEND);
-  if (chosen <= 0) krm.sendList.clear();
-  return chosen > 0 ? static_cast<int>(krm.sendList.size()) : 0;
-}
-
 BOOL KrmTransferActive() { return krm.active; }
 
 void KrmStartTransfer() {
   KrmResetLink(EightBitLine());
-  KrmOpenStatusBox();
+  KrmResetWindows();
+  KrmStatusStarted();
   krm.sendDelayPending = krmSettings.sendDelay > 0;
   if (krm.sendDelayPending)
     SetTimer(krmShell.hwndMain, IDT_KRMDELAY, static_cast<UINT>(krmSettings.sendDelay) * 1000u, KRMDOTIMEOUT);
@@ -95,7 +88,6 @@ void KrmStartTransfer() {
   krm.cancel = KC_NONE;
   krm.nextName = 0;
   krm.active = TRUE;
-  KrmMenuState(TRUE);
   KrmFlushLine(TRUE);
 }
 
@@ -113,13 +105,16 @@ void KrmEndTransfer(int statusId) {
     // box must still say that the transfer failed.
     if (text.empty()) text = kPeerErrorWithoutText;
   }
-  char caption[16];
-  KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
   KrmShowStatusCounts();
   KrmFinishOutput();
-  MessageBox(GetFocus(), text.c_str(), caption, MB_OK | MB_ICONINFORMATION);
-  // The box kept the final counts in view while the message was up.
-  KrmCloseStatusBox();
+  KrmStatusEnded(text.c_str());
+}
+
+void KrmAbandonTransfer() {
+  KrmSendError(KRMS_CANCELLED);
+  KrmCloseFile(TRUE);
+  Finish();
+  KrmStatusEnded(nullptr);
 }
 
 void KrmSendError(int statusId) {
@@ -160,67 +155,30 @@ void KrmGiveUp(int statusId) {
   KrmOwnError(statusId);
 }
 
+void KrmLoadStatus(int statusId, char* buf, int size) {
+  LoadString(krmShell.hInst, static_cast<UINT>(statusId), buf, size);
+}
+
+int KrmEncodeText(BYTE* field, const std::string& text) {
+  INT16 left = static_cast<INT16>(text.size() > 255 ? 255 : text.size());
+  return KrmEncode(krmLink, krmExt, field, reinterpret_cast<const BYTE*>(text.data()), KrmDataCapacity(), &left);
+}
+
+std::string KrmReceivedText() {
+  BYTE text[KRM_DECODED + 1];
+  INT16 left = krmRx.length;
+  int n = KrmDecode(krmLink, text, krmRx.data, &left);
+  return std::string(reinterpret_cast<char*>(text), static_cast<size_t>(n));
+}
+
 void KRMDOTIMEOUT(HWND hwnd, UINT, UINT id, DWORD) {
   if (id == IDT_KRMPACKET) {
     if (krmSettings.bell) MessageBeep(0);
-    // A packet already complete (our own cancel among them) is not lost.
-    if (krmRx.state != KR_COMPLETE) {
-      krmRx.type = 'T';
-      krmRx.state = KR_COMPLETE;
-    }
+    KrmPacketTimedOut();
   } else if (id == IDT_KRMDELAY) {
     krm.sendDelayPending = FALSE;
     KillTimer(hwnd, id);
   } else {
     KillTimer(hwnd, id);
   }
-}
-
-BOOL KrmCommand(HWND hwnd, WORD command) {
-  if (command < KRM_RECEIVE || command > KRM_SET_PACKETS) return FALSE;
-  bool busy = krm.active;
-  switch (command) {
-    case KRM_RECEIVE:
-      if (!busy) StartCommand(KRM_RECEIVE, 'v');
-      break;
-    case KRM_SEND:
-      if (busy) break;
-      krm.command = KRM_SEND;
-      if (KrmChooseSendFiles(hwnd) > 0) StartCommand(KRM_SEND, 's');
-      break;
-    case KRM_CANCEL_ABRUPTLY:
-      if (busy) KrmCancelTransfer(KRMS_CANCELLED);
-      break;
-    case KRM_CANCEL_FILE:
-      if (busy) krm.cancel = KC_FILE;
-      break;
-    case KRM_CANCEL_BATCH:
-      if (busy) krm.cancel = KC_BATCH;
-      break;
-    case KRM_CANCEL_NICELY:
-      if (busy) KrmCancelTransfer(KRMS_CANCELLED);
-      break;
-    case KRM_SET_PROTOCOL:
-      if (!busy) KrmProtocolDialog(hwnd);
-      break;
-    case KRM_SET_PACKETS:
-      if (!busy) KrmPacketsDialog(hwnd);
-      break;
-  }
-  return TRUE;
-}
-
-int KrmQueryClose() {
-  if (!krm.active) return IDYES;
-  char text[80], caption[16];
-  KrmLoadStatus(KRMS_ABORTQUESTION, text, sizeof text);
-  KrmLoadStatus(KRMS_SECTION, caption, sizeof caption);
-  if (MessageBox(GetFocus(), text, caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return IDNO;
-  KrmSendError(KRMS_CANCELLED);
-  KrmCloseFile(TRUE);
-  // The peer has been told; should the close not happen after all (another
-  // program refusing the end of the session), the terminal is back.
-  Finish();
-  KrmCloseStatusBox();
-  return IDYES;
 }

@@ -20,7 +20,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/progress.h"
 
 namespace {
 

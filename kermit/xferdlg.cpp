@@ -1,7 +1,9 @@
 // The transfer-status box: a captioned child of the main window that stands
 // in for the hidden terminal while a transfer runs. The engine and the file
 // layer fill its fields (status.cpp); its one button opens the cancel dialog.
-#include "kermit/krm.h"
+#include "kermit/dialogs.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/user.h"
 #include "shell/shared.h"
 

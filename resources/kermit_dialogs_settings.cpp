@@ -4,7 +4,7 @@
 // opening and reads them on OK), and every list is a drop-down list.
 #include <iterator>
 
-#include "kermit/krm.h"
+#include "kermit/ids.h"
 #include "plat/resources.h"
 #include "plat/user.h"
 

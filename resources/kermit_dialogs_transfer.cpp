@@ -3,7 +3,7 @@
 // the cancel and send-file dialogs are captioned popups with a system menu.
 #include <iterator>
 
-#include "kermit/krm.h"
+#include "kermit/ids.h"
 #include "plat/resources.h"
 #include "plat/user.h"
 

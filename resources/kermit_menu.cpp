@@ -1,5 +1,6 @@
 // The Kermit popup KRMMENU, appended to the main menu bar at start-up. The
 // cancel items are grayed until a transfer runs.
+#include "kermit/ids.h"
 #include "plat/resources.h"
 #include "plat/user.h"
 
@@ -8,17 +9,17 @@ namespace {
 #define SEPARATOR {MF_SEPARATOR, 0, nullptr}
 
 const MenuTemplateItem kKermitMenu[] = {
-    {0, 10000, "&Receive"},
-    {0, 10001, "&Send..."},
+    {0, KRM_RECEIVE, "&Receive"},
+    {0, KRM_SEND, "&Send..."},
     SEPARATOR,
-    {MF_GRAYED, 10003, "Cancel &File"},
-    {MF_GRAYED, 10004, "Cancel &Batch"},
-    {MF_GRAYED, 10005, "Cancel &Nicely"},
+    {MF_GRAYED, KRM_CANCEL_FILE, "Cancel &File"},
+    {MF_GRAYED, KRM_CANCEL_BATCH, "Cancel &Batch"},
+    {MF_GRAYED, KRM_CANCEL_NICELY, "Cancel &Nicely"},
     SEPARATOR,
-    {MF_GRAYED, 10002, "Cancel &Abruptly"},
+    {MF_GRAYED, KRM_CANCEL_ABRUPTLY, "Cancel &Abruptly"},
     SEPARATOR,
-    {0, 10006, "Set &Protocol..."},
-    {MF_END, 10007, "Set Pac&kets..."},
+    {0, KRM_SET_PROTOCOL, "Set &Protocol..."},
+    {MF_END, KRM_SET_PACKETS, "Set Pac&kets..."},
 };
 
 #undef SEPARATOR

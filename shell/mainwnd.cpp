@@ -153,9 +153,7 @@ void OnChangeCbChain(WPARAM wParam, LPARAM lParam) {
 void OnInput() {
   INPUTCURSOR& rx = shell.rxCursor;
   if (KrmTransferActive()) {
-    INT16 before = rx.count;
     KrmEngine();
-    rx.next += before - rx.count;
     return;
   }
   KrmPassOverLateEol();

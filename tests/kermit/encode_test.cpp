@@ -4,26 +4,29 @@
 
 #include <string>
 
-#include "kermit/krm.h"
+#include "kermit/wire.h"
 #include "kermit_fixture.h"
 
 namespace krmtest {
 namespace {
 
+// The link the codec is given: classic packets, no window.
+KRMLINK link;
+
 void Link(bool qbin, bool rept) {
-  krmLink = KRMLINK{};
-  krmLink.sQuote = krmLink.rQuote = '#';
-  krmLink.sQbin = krmLink.rQbin = '&';
-  krmLink.sRept = krmLink.rRept = '~';
-  krmLink.qbinOn = qbin;
-  krmLink.reptOn = rept;
+  link = KRMLINK{};
+  link.sQuote = link.rQuote = '#';
+  link.sQbin = link.rQbin = '&';
+  link.sRept = link.rRept = '~';
+  link.qbinOn = qbin;
+  link.reptOn = rept;
 }
 
 // Encodes with `capacity`; returns the field, `left` what was not taken.
 std::string Encode(const std::string& src, int capacity, int* left = nullptr) {
   BYTE out[200];
   INT16 remaining = static_cast<INT16>(src.size());
-  int n = KrmEncode(out, reinterpret_cast<const BYTE*>(src.data()), capacity, &remaining);
+  int n = KrmEncode(link, KRMEXT{}, out, reinterpret_cast<const BYTE*>(src.data()), capacity, &remaining);
   EXPECT_EQ(out[n], 0);
   if (left) *left = remaining;
   return std::string(reinterpret_cast<char*>(out), n);
@@ -32,7 +35,7 @@ std::string Encode(const std::string& src, int capacity, int* left = nullptr) {
 std::string Decode(const std::string& field, int length, int* left = nullptr) {
   BYTE out[KRM_DECODED + 1];
   INT16 remaining = static_cast<INT16>(length);
-  int n = KrmDecode(out, reinterpret_cast<const BYTE*>(field.data()), &remaining);
+  int n = KrmDecode(link, out, reinterpret_cast<const BYTE*>(field.data()), &remaining);
   EXPECT_LE(n, KRM_DECODED);
   EXPECT_EQ(out[n], 0);
   if (left) *left = remaining;

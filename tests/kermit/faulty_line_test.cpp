@@ -29,7 +29,8 @@
 
 #include "faulty_line.h"
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "program_peer.h"
 
 namespace krmtest {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "program_peer.h"
 
 namespace krmtest {

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/testing.h"
 #include "plat/user.h"
 #include "program_peer.h"

@@ -187,11 +187,8 @@ void KermitTest::Feed(const std::string& bytes) {
   size_t at = 0;
   do {
     at += testsupport::AppendToRxBuffer(bytes, at);
-    INPUTCURSOR& rx = shell.rxCursor;
     if (!KrmTransferActive()) return;
-    INT16 before = rx.count;
     KrmEngine();
-    rx.next += before - rx.count;
   } while (at < bytes.size());
 }
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/types.h"
 
 namespace krmtest {

@@ -13,7 +13,8 @@
 #include <thread>
 
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "program_peer.h"
 
 namespace krmtest {

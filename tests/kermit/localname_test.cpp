@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kermit/krm.h"
+#include "kermit/engine.h"
 #include "kermit_fixture.h"
 
 namespace krmtest {

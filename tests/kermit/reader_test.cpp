@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "kermit_fixture.h"
 #include "shell/input.h"
 
@@ -44,7 +45,7 @@ class Reader {
     cursor_.count = static_cast<INT16>(cursor_.count + bytes.size());
     krmShell.passCount = cursor_.count;
     std::vector<Got> got;
-    for (BYTE t; (t = KrmReadPacket()) != '$';) {
+    for (BYTE t; (t = KrmAssemblePacket()) != '$';) {
       int n = krmRx.length > 0 ? krmRx.length : 0;
       got.push_back(Got{static_cast<char>(t), krmRx.seq, std::string(reinterpret_cast<char*>(krmRx.data), n)});
     }
@@ -57,7 +58,7 @@ class Reader {
     std::memcpy(buf_, bytes.data(), bytes.size());
     cursor_.count = static_cast<INT16>(bytes.size());
     krmShell.passCount = cursor_.count;
-    return static_cast<char>(KrmReadPacket());
+    return static_cast<char>(KrmAssemblePacket());
   }
   int Unconsumed() const { return cursor_.count; }
 
@@ -207,7 +208,7 @@ TEST(Reader, ATimeoutAbandonsAHalfReadPacket) {
   Reader r;
   std::string packet = Frame('D', 1, "half and half");
   EXPECT_TRUE(r.Push(packet.substr(0, 8)).empty());
-  KRMDOTIMEOUT(nullptr, 0, IDT_KRMPACKET, 0);
+  KrmPacketTimedOut();
   std::vector<Got> got = r.Push("");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].type, 'T');
@@ -220,7 +221,7 @@ TEST(Reader, ATimeoutAbandonsAHalfReadPacket) {
 TEST(Reader, ATimeoutDoesNotReplaceAPacketAlreadyComplete) {
   Reader r;
   KrmOwnError(KRMS_CANCELLED);
-  KRMDOTIMEOUT(nullptr, 0, IDT_KRMPACKET, 0);
+  KrmPacketTimedOut();
   std::vector<Got> got = r.Push("");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].type, 'E');

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "kermit_fixture.h"
 #include "plat/comm.h"
 #include "plat/gdi.h"

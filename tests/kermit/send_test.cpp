@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "kermit_fixture.h"
 #include "plat/testing.h"
 #include "plat/user.h"

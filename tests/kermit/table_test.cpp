@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "kermit/krm.h"
+#include "kermit/engine.h"
 
 namespace krmtest {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kermit/krm.h"
+#include "kermit/wire.h"
 #include "kermit_fixture.h"
 
 namespace krmtest {
@@ -78,16 +78,16 @@ TEST(Framing, SendInitAndAcknowledgementsByteForByte) {
   DefaultLink();
   BYTE init[10];
   ASSERT_EQ(KrmMakeInit(init), 9);
-  KrmSendPacket('S', 0, 9, init);
+  KrmWritePacket('S', 0, 9, init);
   EXPECT_EQ(Str(krmSent.bytes, krmSent.length),
             Bytes({0x01, 0x2C, 0x20, 0x53, 0x70, 0x25, 0x20, 0x40, 0x2D, 0x23, 0x59, 0x31, 0x7E, 0x4F,
                    0x0D}));
 
-  KrmSendPacket('Y', 0, 0, nullptr);
+  KrmWritePacket('Y', 0, 0, nullptr);
   EXPECT_EQ(Str(krmSent.bytes, krmSent.length), Bytes({0x01, 0x23, 0x20, 0x59, 0x3E, 0x0D}));
 
   krmLink.chkLen = 3;
-  KrmSendPacket('Y', 1, 0, nullptr);
+  KrmWritePacket('Y', 1, 0, nullptr);
   EXPECT_EQ(Str(krmSent.bytes, krmSent.length), Bytes({0x01, 0x25, 0x21, 0x59, 0x2C, 0x5C, 0x49, 0x0D}));
 }
 
@@ -95,7 +95,7 @@ TEST(Framing, OutboundMarkAndEndOfLineAreTheLinkValues) {
   DefaultLink();
   krmLink.sMark = 0;  // a mark of 0 still makes a packet to resend
   krmLink.sEol = 10;
-  KrmSendPacket('D', 5, 3, B("abc"));
+  KrmWritePacket('D', 5, 3, B("abc"));
   std::string framed = Frame('D', 5, "abc");
   EXPECT_EQ(Str(krmSent.bytes, krmSent.length), std::string(1, '\0') + framed.substr(1, 7) + "\n");
 }

@@ -12,7 +12,9 @@
 
 #include "support/program_fixture.h"
 #include "support/window.h"
-#include "kermit/krm.h"
+#include "kermit/dialogs.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/testing.h"
 #include "shell/state.h"
 

@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "support/program_fixture.h"
-#include "kermit/krm.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/kernel.h"
 #include "plat/testing.h"
 #include "platform/qt/native.h"

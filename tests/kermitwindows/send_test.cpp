@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "kermit/kermit.h"
-#include "kermit/krm.h"
+#include "kermit/dialogs.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/testing.h"
 #include "plat/user.h"
 #include "shell/state.h"

@@ -15,7 +15,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "kermit/krm.h"
+#include "kermit/dialogs.h"
+#include "kermit/engine.h"
+#include "kermit/ids.h"
 #include "plat/testing.h"
 #include "plat/user.h"
 #include "platform/qt/native.h"
