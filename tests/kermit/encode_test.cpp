@@ -23,10 +23,10 @@ void Link(bool qbin, bool rept) {
 }
 
 // Encodes with `capacity`; returns the field, `left` what was not taken.
-std::string Encode(const std::string& src, int capacity, int* left = nullptr) {
+std::string Encode(const std::string& src, int capacity, int* left = nullptr, const KRMEXT& ext = KRMEXT{}) {
   BYTE out[200];
   INT16 remaining = static_cast<INT16>(src.size());
-  int n = KrmEncode(link, KRMEXT{}, out, reinterpret_cast<const BYTE*>(src.data()), capacity, &remaining);
+  int n = KrmEncode(link, ext, out, reinterpret_cast<const BYTE*>(src.data()), capacity, &remaining);
   EXPECT_EQ(out[n], 0);
   if (left) *left = remaining;
   return std::string(reinterpret_cast<char*>(out), n);
@@ -88,6 +88,28 @@ TEST(Encode, ElementsByFeature) {
     int left = -1;
     EXPECT_EQ(Encode(c.in, 91, &left), c.out) << "qbin " << c.qbin << " rept " << c.rept;
     EXPECT_EQ(left, 0);
+  }
+}
+
+// To a windowed peer control characters go bare, but for those a line or a
+// peer could alter (NUL, the marks and ends of line, XON/XOFF, Ctrl-C, the
+// escapes of terminal servers, DEL), with the high bit or without.
+TEST(Encode, AWindowedPeerTakesBareControlsButTheFragileOnes) {
+  Link(false, false);
+  link.sMark = link.rMark = 1;
+  link.sEol = link.rEol = 13;
+  KRMEXT windowed{};
+  windowed.window = 4;
+  struct {
+    std::string in, classic, windowed;
+  } cases[] = {
+      {"\x02", "#B", "\x02"},          {"\x82", "#\xC2", "\x82"},     {"\x01", "#A", "#A"},
+      {"\r", "#M", "#M"},              {"\x83", "#\xC3", "#\xC3"},  {"\x11\x13", "#Q#S", "#Q#S"},
+      {"\x7F", "#?", "#?"},            {"\x1D", "#]", "#]"},          {"\x1F", "#_", "\x1F"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(Encode(c.in, 91), c.classic) << testing::PrintToString(c.in);
+    EXPECT_EQ(Encode(c.in, 91, nullptr, windowed), c.windowed) << testing::PrintToString(c.in);
   }
 }
 

@@ -3,12 +3,14 @@
 // failures and the cancel kinds as the peer sees them.
 #include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "kermit/kermit.h"
 #include "kermit/engine.h"
 #include "kermit/ids.h"
+#include "kermit/progress.h"
 #include "kermit_fixture.h"
 #include "plat/testing.h"
 #include "plat/user.h"
@@ -73,6 +75,46 @@ TEST_F(SendTest, ABatchOfTextBinaryAndEmptyFiles) {
   Peer('Y', z.seq);
   EndWithB();
   EXPECT_EQ(boxes_.size(), 1u);
+}
+
+// What a transfer reports, recorded by a sink of the test's own in place of
+// the windows: the protocol runs whole without them.
+struct Recorded {
+  std::vector<std::string> events;
+  std::map<int, std::string> texts;
+  std::map<int, DWORD> numbers;  // the newest value of each count
+} recorded;
+
+const KRMSTATUSSINK kRecorder = {
+    [] { recorded.events.push_back("started"); },
+    [](int field, const char* text) { recorded.texts[field] = text; },
+    [](int field, DWORD value) { recorded.numbers[field] = value; },
+    [](const char* summary) { recorded.events.push_back(std::string("agreed ") + summary); },
+    [] { recorded.events.push_back("counts"); },
+    [](const char* message) { recorded.events.push_back(std::string("ended ") + (message ? message : "-")); },
+};
+
+TEST_F(SendTest, TheTransferReportsThroughTheStatusSinkAlone) {
+  Init("Verbose=1\n");
+  recorded = Recorded{};
+  KRMSTATUSSINK windows = krmStatus;
+  krmStatus = kRecorder;
+  WriteFile("a.txt", std::string(300, 'x'));
+  Packet f = BeginSend({"a.txt"});
+  EXPECT_EQ(TakeFile(f), std::string(300, 'x'));
+  Packet b = SentOne();
+  EXPECT_EQ(b.type, 'B');
+  Peer('Y', b.seq);
+  krmStatus = windows;
+  EXPECT_FALSE(KrmTransferActive());
+  EXPECT_TRUE(boxes_.empty()) << "the closing message went past the sink";
+  EXPECT_EQ(recorded.events, (std::vector<std::string>{"started", "counts", "ended Transaction Done"}));
+  EXPECT_EQ(recorded.texts[KRMF_FILE], "a.txt");
+  EXPECT_EQ(recorded.texts[KRMF_SAVEDAS], "a.txt");  // the peer's acknowledgement of the header
+  EXPECT_EQ(recorded.numbers[KRMF_BYTES], 300u);
+  EXPECT_EQ(recorded.numbers[KRMF_PERCENT], 100u);
+  EXPECT_EQ(recorded.numbers[KRMF_PACKETS], static_cast<DWORD>(b.seq));  // S is packet 0
+  EXPECT_EQ(recorded.numbers.count(KRMF_RETRIES), 0u);
 }
 
 TEST_F(SendTest, EveryCheckTypeAfterTheSendInit) {
