@@ -3,6 +3,7 @@
 // the state table, and the 16 actions.
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #include "kermit/engine.h"
 #include "kermit/progress.h"
@@ -125,7 +126,8 @@ Result HeaderAcknowledged() {
 }
 
 Result DataAcknowledged() {
-  if (krmRx.length > 0) krm.cancel = krmRx.data[0] == 'X' ? KC_FILE : krmRx.data[0] == 'Z' ? KC_BATCH : KC_NONE;
+  if (krmRx.length > 0)
+    krm.cancel = krmRx.data[0] == 'X' ? KC_FILE : krmRx.data[0] == 'Z' ? KC_BATCH : KC_NONE;
   if (krm.cancel) {
     if (krm.cancel == KC_FILE) krm.cancel = KC_NONE;
     if (KrmSendEof("D") < 0) return Fail(KRMS_SENDEOF);
@@ -234,6 +236,8 @@ constexpr NamedAction kNamedActions[] = {
     {KA_ERROR_RECEIVED, ErrorReceived},
     {KA_UNRECOGNIZED, Unrecognized},
 };
+
+static_assert(std::size(kNamedActions) == KA_LAST, "every action but KA_NONE has its routine");
 
 // The actions by number, as the table's cells name them.
 constexpr std::array<Action, KA_LAST + 1> ByNumber() {

@@ -155,7 +155,9 @@ void Ended(const char* message) {
 
 }  // namespace
 
-void KrmFillStatusSink() { krmStatus = KRMSTATUSSINK{Started, SetText, SetNumber, Agreed, ShowCountsNow, Ended}; }
+void KrmFillStatusSink() {
+  krmStatus = KRMSTATUSSINK{Started, SetText, SetNumber, Agreed, ShowCountsNow, Ended};
+}
 
 // The packet count's low 16 bits as a signed number, centred.
 void KrmDrawIconText(HWND hwnd, HDC hdc) {

@@ -161,7 +161,8 @@ void KrmLoadStatus(int statusId, char* buf, int size) {
 
 int KrmEncodeText(BYTE* field, const std::string& text) {
   INT16 left = static_cast<INT16>(text.size() > 255 ? 255 : text.size());
-  return KrmEncode(krmLink, krmExt, field, reinterpret_cast<const BYTE*>(text.data()), KrmDataCapacity(), &left);
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(text.data());
+  return KrmEncode(krmLink, krmExt, field, bytes, KrmDataCapacity(), &left);
 }
 
 std::string KrmReceivedText() {

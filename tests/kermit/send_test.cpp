@@ -282,7 +282,8 @@ TEST_F(SendTest, TheEchoOfAnExtraTransmissionIsPassedOver) {
   Peer('Y', 0, init);  // the answer to the second Send-Init
   ExpectSilence();
   EXPECT_EQ(krm.retries, 0);
-  EXPECT_TRUE(plat::testing::RunLoopUntil([] { return krmRx.state == KR_COMPLETE; }, 1400)) << "the timeout was put off";
+  EXPECT_TRUE(plat::testing::RunLoopUntil([] { return krmRx.state == KR_COMPLETE; }, 1400))
+      << "the timeout was put off";
   Feed("");
   EXPECT_EQ(SentOne().type, 'F');
   Peer('Y', 0, init);  // no echo is due any more: a request for the header again

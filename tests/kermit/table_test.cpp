@@ -46,7 +46,8 @@ TEST(StateTable, EveryStateActsOnTheEnginesEventsAlike) {
   for (char e : kEvents) {
     int a = KrmAction(KS_IDLE, e);
     EXPECT_TRUE(IsAction(a) && a != kUnrecognized) << "event " << e;
-    for (int state = KS_IDLE + 1; state < kStates; ++state) EXPECT_EQ(KrmAction(state, e), a) << state << " " << e;
+    for (int state = KS_IDLE + 1; state < kStates; ++state)
+      EXPECT_EQ(KrmAction(state, e), a) << state << " " << e;
     actions.insert(a);
   }
   EXPECT_EQ(actions.size(), kEvents.size()) << "two events share an action";
