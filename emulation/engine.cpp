@@ -9,7 +9,10 @@
 // action had pushed it back first, and the next token starts with what the
 // store holds. tokenBuf holds only the token, so no character is moved
 // twice; every byte of the input is read once, into its token.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "emulation/terminals.h"
 
@@ -57,6 +60,26 @@ int LongestAccepted(const SCANNER& s, const RECOGNISER& rec, int state, int trie
   return k > 0 ? rec.rule[trail[k]] : -1;
 }
 
+// Copies to `token`, masked, the characters from p on that lie in lo..hi
+// (1 <= lo <= hi <= 127), eight at a time while eight are left of `room`;
+// stops before the first group that holds one outside. Returns how many it
+// took: the byte loop goes on from there, with the character that ends the
+// run and the last few.
+int TakeRange(const BYTE* p, BYTE* token, int room, BYTE mask, BYTE lo, BYTE hi) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = kOnes * 0x80;
+  const uint64_t masks = kOnes * mask, below = kOnes * lo, above = kOnes * (127u - hi);
+  int n = 0;
+  for (; n + 8 <= room; n += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + n, 8);
+    w &= masks;
+    // Some byte below lo, or above hi (one of 128 or more counts as above).
+    if ((((w - below) & ~w) | ((w + above) | w)) & kHigh) break;
+    std::memcpy(token + n, &w, 8);
+  }
+  return n;
+}
+
 }  // namespace
 
 // One pass per token: the longest candidate is read into tokenBuf, first
@@ -77,6 +100,8 @@ INT16 RunScanner(SCANNER& s) {
   const INT16* ruleOf = rec.rule.data();
   const ACTIONPROC* actionOf = rec.action.data();
   const BYTE* start = rec.start.data();
+  const BYTE* runLo = rec.runLo.data();
+  const BYTE* runHi = rec.runHi.data();
   BYTE* token = s.tokenBuf;
   for (;;) {
     const int first = start[static_cast<UINT16>(s.startCond) / 2];
@@ -105,6 +130,12 @@ INT16 RunScanner(SCANNER& s) {
           // A run: its state stays the same from byte to byte, so the loop
           // steps through one row and no byte's step waits on the one before.
           const BYTE* row = next + state * 256;
+          if (runLo[state] <= runHi[state]) {
+            int n = TakeRange(p, token + i, std::min(SCAN_TOKENMAX - i, left), mask, runLo[state], runHi[state]);
+            p += n;
+            left -= n;
+            i += n;
+          }
           while (i < SCAN_TOKENMAX && left > 0) {  // only a run reaches 128: cut there
             c = *p++ & mask;
             --left;

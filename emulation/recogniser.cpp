@@ -43,6 +43,26 @@ RECOGNISER Refused(const char* why) {
   return rec;
 }
 
+// The longest range of seven-bit characters that keep `state` where it is
+// (text is nearly always seven-bit; the scanner's quick step needs the range
+// below 128).
+void AddRunRange(RECOGNISER& rec, int state) {
+  const BYTE* row = rec.next.data() + state * 256;
+  int bestLo = 1, bestHi = 0;
+  for (int c = 1; c < 128;) {
+    if (row[c] != state) {
+      ++c;
+      continue;
+    }
+    int hi = c;
+    while (hi + 1 < 128 && row[hi + 1] == state) ++hi;
+    if (hi - c > bestHi - bestLo) bestLo = c, bestHi = hi;
+    c = hi + 1;
+  }
+  rec.runLo.push_back(static_cast<BYTE>(bestLo));
+  rec.runHi.push_back(static_cast<BYTE>(bestHi));
+}
+
 }  // namespace
 
 RECOGNISER BuildRecogniser(const RULELIST& list) {
@@ -80,6 +100,7 @@ RECOGNISER BuildRecogniser(const RULELIST& list) {
     bool ends = true;
     for (int c = 0; c < 256; ++c) ends = ends && rec.next[s * 256 + c] == kJamState;
     rec.ends.push_back(ends);
+    AddRunRange(rec, static_cast<int>(s));
   }
   return rec;
 }

@@ -94,6 +94,10 @@ struct RECOGNISER {
   std::vector<BYTE> ends;       // per state: 1 when no longer token can follow (the jam
                                 // state, and states from which every character jams)
   std::vector<BYTE> start;      // per start condition index (value/2)
+  // per state: the longest range runLo..runHi of characters from 1 to 127
+  // that all keep it (a run of text); runLo > runHi when it has none. The
+  // scanner steps through such a run by the range, eight characters at a time.
+  std::vector<BYTE> runLo, runHi;
 };
 
 // Builds the recogniser of a rule list by the subset construction: a state

@@ -20,11 +20,20 @@ int StoreSegment(SCREENINFO* s, const BYTE* p, int count) {
   int k = std::min(count, s->nCols - c0);
   if (s->insertMode)
     std::memmove(row + c0 + k, row + c0, static_cast<size_t>(s->nCols - c0 - k) * sizeof *row);
-  uint16_t attr = s->attr & 0xFF00;
-  for (int i = 0; i < k; ++i) {
-    row[c0 + i] = static_cast<uint16_t>(attr | p[i]);
-    if (s->marginBell && s->nCols - (c0 + i + 1) == kBellDistance) MessageBeep(0);
+  // The cells are 16-bit and may alias the screen's own fields: what the
+  // loop needs is read before it.
+  const uint16_t attr = s->attr & 0xFF00;
+  const int bellCol = s->nCols - 1 - kBellDistance;
+  const bool bell = s->marginBell && c0 <= bellCol && bellCol < c0 + k;
+  uint16_t* out = row + c0;
+  int i = 0;
+  for (; i + 8 <= k; i += 8) {  // in groups the compiler makes one vector step of
+    BYTE group[8];
+    std::memcpy(group, p + i, sizeof group);
+    for (int j = 0; j < 8; ++j) out[i + j] = static_cast<uint16_t>(attr | group[j]);
   }
+  for (; i < k; ++i) out[i] = static_cast<uint16_t>(attr | p[i]);
+  if (bell) MessageBeep(0);
   return k;
 }
 
