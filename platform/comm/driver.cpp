@@ -383,6 +383,32 @@ void Port::noteSpecials() {
     special_[static_cast<uint8_t>(dcb_.XonChar)] = true;
   }
   if (dcb_.fNull) special_[0] = true;
+  specialsBelow_ = 0;
+  specialsHigh_ = false;
+  for (int b = 0; b < 256; ++b)
+    if (special_[b]) {
+      if (b >= 128) specialsHigh_ = true;
+      else specialsBelow_ = static_cast<unsigned>(b) + 1;
+    }
+}
+
+// Where the run of bytes from `at` on that are not special ends: groups of
+// eight with no byte below the highest special one are passed over whole.
+size_t Port::plainRun(const uint8_t* p, size_t at, size_t n) const {
+  if (!specialsHigh_) {
+    if (specialsBelow_ == 0) return n;
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = kOnes * 0x80;
+    const uint64_t below = kOnes * specialsBelow_;
+    for (; at + 8 <= n; at += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + at, 8);
+      if (!((w - below) & ~w & kHigh)) continue;  // no byte below specialsBelow_
+      for (size_t i = at; i < at + 8; ++i)
+        if (special_[p[i]]) return i;
+    }
+  }
+  while (at < n && !special_[p[at]]) ++at;
+  return at;
 }
 
 void Port::receive(const uint8_t* p, size_t n) {
@@ -392,7 +418,7 @@ void Port::receive(const uint8_t* p, size_t n) {
     size_t i = 0;
     while (i < n) {
       size_t run = i;
-      while (run < n && !special_[p[run]]) ++run;
+      run = plainRun(p, run, n);
       if (rx_.pushSome(p + i, run - i) < run - i) error_ |= CE_RXOVER;
       if (run < n) deliver(p[run]);
       i = run + 1;

@@ -94,6 +94,7 @@ class Port {
   size_t queueOutput(const uint8_t* p, size_t n);
   void sendAhead(char ch);
   void receive(const uint8_t* p, size_t n);
+  size_t plainRun(const uint8_t* p, size_t at, size_t n) const;
   void deliver(uint8_t b);
   void badByte(uint8_t b);
   void noteSpecials();
@@ -131,6 +132,10 @@ class Port {
   // Which received bytes mean more than a byte to queue (the peer's XON or
   // XOFF, a NUL that is thrown away), made from dcb_ whenever it changes.
   bool special_[256] = {};
+  // 1 + the highest special byte when all are below 128 (0 for none): groups
+  // of eight bytes with none below it are passed over whole.
+  unsigned specialsBelow_ = 0;
+  bool specialsHigh_ = false;  // one special byte is 128 or more
   Ring rx_, tx_;
   std::string immediate_;  // our XON/XOFF and TransmitCommChar, ahead of tx_
   ErrorMarkDecoder marks_;

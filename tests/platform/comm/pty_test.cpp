@@ -93,12 +93,20 @@ TEST_F(PtyTest, HostIsToldTheTerminalTypeAndASevenBitCharacterSet) {
 }
 
 TEST_F(PtyTest, NulBytesAreDiscardedOnlyWhenAsked) {
+  // The long one has its NULs in the middle and at the end of groups of
+  // eight bytes, after runs of text and control bytes that are kept.
+  const char* shortOne = "a\\000b\\000\\000c.";
+  const char* longOne = "abcdefg\\000hi\\r\\njklmnopqrst\\000\\000uvwxyz01234\\033[m56\\000.";
   struct Case {
+    const char* sent;
     bool fNull;
     std::string want;
-  } cases[] = {{true, "abc."}, {false, std::string("a\0b\0\0c.", 7)}};
+  } cases[] = {{shortOne, true, "abc."},
+               {shortOne, false, std::string("a\0b\0\0c.", 7)},
+               {longOne, true, "abcdefghi\r\njklmnopqrstuvwxyz01234\033[m56."},
+               {longOne, false, std::string("abcdefg\0hi\r\njklmnopqrst\0\0uvwxyz01234\033[m56\0.", 43)}};
   for (const Case& c : cases) {
-    int cid = openCom1(rawHost("printf \"a\\000b\\000\\000c.\""));
+    int cid = openCom1(rawHost(std::string("printf \"") + c.sent + "\""));
     ASSERT_EQ(cid, 0);
     DCB d = stateOf(cid);  // before the loop runs: nothing has been read yet
     d.fNull = c.fNull;
