@@ -177,9 +177,16 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   dx = std::clamp(dx, -(area.right - area.left), area.right - area.left);
   dy = std::clamp(dy, -(area.bottom - area.top), area.bottom - area.top);
 
-  // Pixels that will all be painted again are not worth moving (a stream
-  // scrolls many lines between two frames).
-  if (w->surface && gdi::drawPixels() && !w->update.covers(area)) {
+  // An area that will all be painted again stays so: its pixels are not
+  // worth moving, and the update region, moved within it and joined by the
+  // part uncovered, is the same region (a stream scrolls many lines between
+  // two frames).
+  if (w->update.covers(area)) {
+    w->erasePending = true;
+    updateGrew(w, wasEmpty);
+    return;
+  }
+  if (w->surface && gdi::drawPixels()) {
     store::scroll(*w->surface, area, dx, dy);
     backend::storeChanged(w, area);
   }
