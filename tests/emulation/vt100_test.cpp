@@ -478,5 +478,28 @@ TEST_F(EmulationTest, BellRingsOncePerBelWhenOn) {
   EXPECT_EQ(Cursor(), std::make_pair(1, 2));
 }
 
+// Text is taken in groups of eight where it can, byte by byte where a block
+// is too short for a group: both ways end with the same screen, whatever
+// ends the run (a control, an escape sequence, a byte with its eighth bit,
+// under the seven-bit mask and without it) and wherever in a group it falls.
+TEST_F(EmulationTest, TextEndsTheSameInGroupsAndByteByByte) {
+  const std::string ends[] = {"\r", "\b", "\033[1m", "\033[m", "\xE1", "\x7F", "\x1B" "7\x1B" "8", "\t"};
+  for (BYTE mask : {BYTE{0x7F}, BYTE{0xFF}})
+    for (const std::string& end : ends)
+      for (int at = 0; at < 20; ++at) {
+        std::string text;
+        for (int i = 0; i < 40; ++i) text += static_cast<char>('A' + (i * 5) % 58);
+        text.insert(static_cast<size_t>(at), end);
+        std::string rows[2];
+        for (int pass = 0; pass < 2; ++pass) {
+          Fresh(TERM_VT100);
+          emulator.inputMask = mask;
+          Feed(text, pass == 0 ? RX_BUFFER_SIZE : 1);
+          rows[pass] = Row(1) + "|" + Row(2);
+        }
+        EXPECT_EQ(rows[0], rows[1]) << "mask " << int{mask} << " end " << int{BYTE(end[0])} << " at " << at;
+      }
+}
+
 }  // namespace
 }  // namespace emutest
