@@ -187,6 +187,7 @@ void ScrollRect(SCREENINFO* s, const RECT* rc, const RECT& clip, int dx, int dy)
 // underline.
 void CreateScreenCaret(SCREENINFO* s, bool show, bool block) {
   CreateCaret(s->hwndScreen, nullptr, s->cxChar, block ? -s->cyChar : -2);
+  ++s->caretsMade;
   PlaceCaret(s);
   if (show) ShowCaret(s->hwndScreen);
 }

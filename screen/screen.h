@@ -182,6 +182,8 @@ struct SCREENINFO {
   INT16 cxFont132, cyFont132;  // requested cell of the 132-column font
   SCREENHISTORY history;
   SCREENSELECTION selection;
+  UINT16 caretsMade;  // counts the carets the window made: one who keeps the caret
+                      // hidden for a while can tell that it is another one now
 };
 
 // Creates the frame and the screen window inside `hwndParent`; returns the

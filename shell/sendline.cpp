@@ -75,7 +75,12 @@ void RunPendingEcho() {
   echoQueued = 0;
 }
 
+// The screen's caret stays hidden while the block changes the screen, and
+// is shown (its blink begun again) once after it rather than around each of
+// the screen's requests; a caret the screen made meanwhile is as it was made.
 void ScanReceivedBlock(INPUTCURSOR& rx) {
+  UINT16 made = shell.screen.caretsMade;
+  BOOL hidden = shell.hwndScreen && HideCaret(shell.hwndScreen);
   emulationHost.input = &rx;
   emulationHost.scanning = TRUE;
   while (ScanInput()) {
@@ -83,4 +88,5 @@ void ScanReceivedBlock(INPUTCURSOR& rx) {
   emulationHost.scanning = FALSE;
   RunPendingEcho();
   emulationHost.input = &rx;
+  if (hidden && shell.screen.caretsMade == made) ShowCaret(shell.hwndScreen);
 }

@@ -1,11 +1,14 @@
 // Display and General: the live values shown, OK applying and saving in the
 // dialogs' orders, the cursor after the dialog closes, and the colour rules
 // on colour and monochrome displays.
+#include <cstring>
+
 #include "dialogs/dialogs.h"
 #include "emulation/emulator.h"
 #include "plat/testing.h"
 #include "screen/screen.h"
 #include "setup_fixture.h"
+#include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/shared.h"
 #include "shell/state.h"
@@ -53,6 +56,33 @@ TEST_F(SetupTest, DisplayCursorChangesWhenTheDialogCloses) {
       });
       EXPECT_TRUE(PumpUntil([&] { return plat::testing::IsCaretShown() == step.shown; })) << step.button;
       EXPECT_EQ(GetFocus(), shell.hwndMain);
+    }
+  });
+}
+
+// A received block keeps the caret hidden while it changes the screen and
+// shows it after, on the cursor; what the host set stays set, also when the
+// block made the caret anew (the column switch).
+TEST_F(SetupTest, TheCaretAfterAReceivedBlockIsAsTheHostLeftIt) {
+  InProgram("", [&] {
+    ASSERT_TRUE(PumpUntil([] { return GetFocus() == shell.hwndMain && plat::testing::IsCaretShown(); }));
+    const struct {
+      const char* bytes;
+      bool shown;
+    } blocks[] = {{"abc\r\nde", true},          {"\033[?25l", false},     {"xy\033[?3h", false},
+                  {"\033[?25hz", true},          {"\033[?25l\033[?25h", true}, {"\033[?3l\033[5;7H", true},
+                  {"\033[?25l\033[?3hq\033[?25h", true}};
+    for (const auto& b : blocks) {
+      size_t n = std::strlen(b.bytes);
+      std::memcpy(shell.rxBuffer, b.bytes, n);
+      shell.rxCursor = INPUTCURSOR{shell.rxBuffer, static_cast<INT16>(n)};
+      ScanReceivedBlock(shell.rxCursor);
+      EXPECT_EQ(plat::testing::IsCaretShown(), b.shown) << b.bytes;
+      RECT caret{};
+      ASSERT_TRUE(plat::testing::GetCaretRect(&caret)) << b.bytes;
+      SCREENINFO& s = shell.screen;
+      EXPECT_EQ(caret.left, s.curX) << b.bytes;
+      EXPECT_EQ(caret.bottom, s.curY + s.cyChar) << b.bytes;
     }
   });
 }
