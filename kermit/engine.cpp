@@ -141,6 +141,7 @@ Result EofAcknowledged() {
   std::string name = NextName();
   if (!name.empty()) return OpenNext(name);
   if (KrmSendEot() < 0) return Fail(KRMS_SENDEOT);
+  krm.eotUnheard = TRUE;
   krm.state = KS_SEND_EOT;
   return kContinue;
 }
@@ -386,10 +387,7 @@ BYTE KrmNextEvent() {
       }
       if (c == 'T') krm.echoes = 0;
     }
-    if (krm.retries >= krmSettings.retryLimit) {
-      KrmGiveUp(KRMS_RETRIES);
-      return 'E';
-    }
+    if (krm.retries >= krmSettings.retryLimit) return KrmRetryLimitReached();
     // A NAK for the next packet says that the current one arrived; but the
     // Send-Init is acknowledged only by the packet that carries the peer's
     // parameters.
@@ -401,6 +399,19 @@ BYTE KrmNextEvent() {
     KrmResend();
     return '$';
   }
+}
+
+// Every file was acknowledged when the end of the batch goes: each end of
+// file is answered only once its file is whole and closed. A peer silent
+// through every retransmission of the end (a live one, still waiting for
+// it, would speak on its own timeouts) took it and left, its answer lost on
+// the line (or the line is gone): nothing is missing, and a failure would
+// be reported for a transfer that is complete. The peer is not told
+// anything: an error packet could only fail a peer still waiting.
+BYTE KrmRetryLimitReached() {
+  if (krm.state == KS_SEND_EOT && krm.eotUnheard) return 'Y';
+  KrmGiveUp(KRMS_RETRIES);
+  return 'E';
 }
 
 void KrmEnginePass() {

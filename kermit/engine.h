@@ -141,10 +141,17 @@ struct KRMENGINE {
   // second answers still due to those of the packet acknowledged last.
   INT16 blindResends, echoes;
   int exchangeMs;  // from the last write to the acknowledgement that followed
+  // The end of the batch went, and nothing at all (not even a damaged
+  // packet) came back since.
+  BOOL eotUnheard;
 };
 extern KRMENGINE krm;
 
 BYTE KrmNextEvent();
+// The retry limit is reached: the event that ends the transfer. The end of
+// the batch unanswered by a peer silent ever since it went ends it done;
+// anything else gives up ('E').
+BYTE KrmRetryLimitReached();
 // One engine pass over the received bytes: lowers rxCursor->count only
 // (KrmEngine, kermit/kermit.h, then moves the cursor).
 void KrmEnginePass();

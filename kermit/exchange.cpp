@@ -63,6 +63,7 @@ BYTE KrmReadPacket() {
   if (krmRx.state == KR_IDLE) StartPacketTimer();
   BYTE type = KrmAssemblePacket();
   if (krmRx.state == KR_IDLE) KillTimer(krmShell.hwndMain, IDT_KRMPACKET);
+  if (type != '$' && type != 'T') krm.eotUnheard = FALSE;
   return type;
 }
 

@@ -134,10 +134,7 @@ BYTE OnePacket(BYTE c) {
   }
   bool again = (c == 'N' && s == krm.seq) || c == 'Q' || (c == 'T' && !KrmOutputPending());
   if (!again) return c != 'Y' && c != 'N' && c != 'T' && s == krm.seq ? c : 0;
-  if (krm.retries >= krmSettings.retryLimit) {
-    KrmGiveUp(KRMS_RETRIES);
-    return 'E';
-  }
+  if (krm.retries >= krmSettings.retryLimit) return KrmRetryLimitReached();
   ++krm.retries;
   ++krm.totalRetries;
   KrmResend();

@@ -249,6 +249,41 @@ TEST_F(SendTest, RetryLimitOneRetransmitsOnceThenEnds) {
   EXPECT_EQ(boxes_[0], "Kermit: Retry Limit Exceeded");
 }
 
+// Every file was acknowledged when the end of the batch goes. Its answer
+// lost, the peer has taken it and left: silent through every retransmission
+// of the end, the transfer is complete. A peer that speaks meanwhile is
+// still there (it did not get the end), and the limit ends it as any other.
+TEST_F(SendTest, AnEndOfBatchUnansweredBySilenceIsDoneAndOtherwiseTheLimit) {
+  for (bool peerSpeaks : {false, true}) {
+    SCOPED_TRACE(peerSpeaks ? "the peer asks for the end again" : "the peer is silent");
+    Init("RetryLimit=2\n");
+    WriteFile("e.txt", "x");
+    EXPECT_EQ(TakeFile(BeginSend({"e.txt"})), "x");
+    Packet b = SentOne();
+    ASSERT_EQ(b.type, 'B');
+    for (int retry = 0; retry < 2; ++retry) {
+      if (peerSpeaks && retry == 0) {
+        Peer('N', b.seq);
+      } else {
+        KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
+        Feed("");
+      }
+      EXPECT_EQ(SentOne().type, 'B');
+    }
+    KRMDOTIMEOUT(hwnd_, WM_TIMER, IDT_KRMPACKET, 0);
+    Feed("");
+    if (peerSpeaks) {
+      EXPECT_EQ(SentOne().type, 'E');
+    }
+    ExpectSilence();
+    EXPECT_FALSE(KrmTransferActive());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], peerSpeaks ? "Kermit: Retry Limit Exceeded" : "Kermit: Transaction Done");
+    Detach();
+    boxes_.clear();
+  }
+}
+
 TEST_F(SendTest, AWrongNumberIsARetry) {
   Init();
   WriteFile("w.txt", "x");
