@@ -246,14 +246,18 @@ class ReceiveWindowTest : public WindowTest {
     Peer('F', 1, "w.bin", 3);
     EXPECT_EQ(SentOne(3).type, 'Y');
   }
+  // The one packet we send next is a NAK for `seq`.
+  void ExpectNak(int seq) {
+    Packet nak = SentOne(3);
+    EXPECT_EQ(nak.type, 'N');
+    EXPECT_EQ(nak.seq, seq);
+  }
 };
 
 TEST_F(ReceiveWindowTest, PacketsOutOfOrderAreWrittenInOrderAndTheMissingOneAskedFor) {
   Peer('D', 3, "ccc", 3);
   // 2 is missing: asked for, 3 kept.
-  Packet nak = SentOne(3);
-  EXPECT_EQ(nak.type, 'N');
-  EXPECT_EQ(nak.seq, 2);
+  ExpectNak(2);
   Peer('D', 4, "ddd", 3);
   ExpectSilence();  // asked for once already
   Peer('D', 2, "bbb", 3);
@@ -280,9 +284,7 @@ TEST_F(ReceiveWindowTest, AnEndOfFileAheadOfMissingDataWaitsForIt) {
   Peer('D', 2, "aa", 3);
   EXPECT_EQ(SentOne(3).seq, 2);
   Peer('Z', 4, "", 3);  // 3 lost on the line
-  Packet nak = SentOne(3);
-  EXPECT_EQ(nak.type, 'N');
-  EXPECT_EQ(nak.seq, 3);
+  ExpectNak(3);
   EXPECT_FALSE(FileExists("w.bin") && ReadFile("w.bin") == "aa");
   Peer('D', 3, "bb", 3);
   std::vector<Packet> acks = Sent(3, 2);
@@ -306,20 +308,14 @@ TEST_F(ReceiveWindowTest, EachLossIsAskedForOnce) {
   Peer('D', 2, "aa", 3);
   EXPECT_EQ(SentOne(3).seq, 2);
   Feed(damaged(3, "bb"));
-  Packet nak = SentOne(3);
-  EXPECT_EQ(nak.type, 'N');
-  EXPECT_EQ(nak.seq, 3);
+  ExpectNak(3);
   Peer('D', 4, "dd", 3);
   Feed(damaged(5, "ee"));
   ExpectSilence();
   Peer('D', 6, "ff", 3);
-  nak = SentOne(3);
-  EXPECT_EQ(nak.type, 'N');
-  EXPECT_EQ(nak.seq, 5);
+  ExpectNak(5);
   Feed(damaged(3, "bb"));  // its retransmission, hit again
-  nak = SentOne(3);
-  EXPECT_EQ(nak.type, 'N');
-  EXPECT_EQ(nak.seq, 3);
+  ExpectNak(3);
   Peer('D', 3, "bb", 3);
   Peer('D', 5, "ee", 3);
   std::vector<Packet> acks = Sent(3, 4);
