@@ -20,10 +20,6 @@ bool operator<(const Spot& a, const Spot& b) {
   return a.line < b.line || (a.line == b.line && a.col < b.col);
 }
 
-bool Empty(const SCREENSELECTION& sel) {
-  return sel.startLine == sel.endLine && sel.startCol == sel.endCol;  // as HasSelection says
-}
-
 // Word characters: letters, digits and what paths, addresses and options
 // are made of, so that a double click takes a whole file name or URL. Other
 // characters make runs of their own.
@@ -74,12 +70,12 @@ void InvalidateLines(SCREENINFO* s, int64_t first, int64_t last) {
 
 void SetSelection(SCREENINFO* s, Spot start, Spot end) {
   SCREENSELECTION& sel = s->selection;
-  if (!Empty(sel)) InvalidateLines(s, sel.startLine, sel.endLine);
+  if (HasSelection(s)) InvalidateLines(s, sel.startLine, sel.endLine);
   sel.startLine = start.line;
   sel.startCol = static_cast<INT16>(start.col);
   sel.endLine = end.line;
   sel.endCol = static_cast<INT16>(end.col);
-  if (!Empty(sel)) InvalidateLines(s, sel.startLine, sel.endLine);  // painted with the next frame
+  if (HasSelection(s)) InvalidateLines(s, sel.startLine, sel.endLine);  // painted with the next frame
 }
 
 // The selection from the drag's anchor to `to`, in whole units of its mode.
@@ -153,7 +149,7 @@ int64_t rememberedFirst = 0, rememberedLast = -1;
 
 bool SelectedSpan(const SCREENINFO* s, int64_t line, int* first, int* last) {
   const SCREENSELECTION& sel = s->selection;
-  if (Empty(sel) || line < sel.startLine || line > sel.endLine) return false;
+  if (!HasSelection(s) || line < sel.startLine || line > sel.endLine) return false;
   *first = line == sel.startLine ? sel.startCol : 0;
   *last = line == sel.endLine ? sel.endCol : s->nCols;
   return *first < *last;
@@ -161,7 +157,7 @@ bool SelectedSpan(const SCREENINFO* s, int64_t line, int* first, int* last) {
 
 void ClearSelection(SCREENINFO* s) {
   SCREENSELECTION& sel = s->selection;
-  if (!Empty(sel)) InvalidateLines(s, sel.startLine, sel.endLine);
+  if (HasSelection(s)) InvalidateLines(s, sel.startLine, sel.endLine);
   sel.startLine = sel.endLine = 0;
   sel.startCol = sel.endCol = 0;
   sel.dragging = FALSE;
@@ -189,7 +185,7 @@ void SelectionMouse(SCREENINFO* s, UINT msg, WPARAM keys, LPARAM point) {
 }
 
 bool CopySelection(SCREENINFO* s, UINT format) {
-  if (Empty(s->selection)) return false;
+  if (!HasSelection(s)) return false;
   std::string text = SelectedText(s);
   HGLOBAL block = GlobalAlloc(GHND, static_cast<DWORD>(text.size() + 1));
   char* p = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
@@ -211,7 +207,7 @@ bool CopySelection(SCREENINFO* s, UINT format) {
 
 bool RememberSelectedCells(SCREENINFO* s) {
   const SCREENSELECTION& sel = s->selection;
-  if (Empty(sel)) return false;
+  if (!HasSelection(s)) return false;
   int64_t top = s->history.scrolled;
   rememberedFirst = std::max(sel.startLine, top);
   rememberedLast = std::min<int64_t>(sel.endLine, top + s->nRows - 1);
@@ -226,7 +222,7 @@ bool RememberSelectedCells(SCREENINFO* s) {
 // that differs, ends the selection.
 void DropChangedSelection(SCREENINFO* s) {
   const SCREENSELECTION& sel = s->selection;
-  if (Empty(sel)) return;
+  if (!HasSelection(s)) return;
   bool gone = !LineCells(s, sel.startLine);
   for (int64_t line = rememberedFirst; !gone && line <= rememberedLast; ++line) {
     const uint16_t* cells = LineCells(s, line);
