@@ -15,7 +15,7 @@ void ErrorText(int code, LPSTR buf, int size) {
 }
 
 void TellHostsTheTerminal() {
-  if (emulator.curTermType == 52) {
+  if (emulator.curTermType == TERM_VT52) {
     SetCommTerminalType("vt52");
     return;
   }
