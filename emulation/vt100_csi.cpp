@@ -72,13 +72,10 @@ const MODE* FindMode(const MODE* table, int count, UINT16 ps) {
   return nullptr;
 }
 
-// The echo bits follow the mode only while the line is in use.
-void EchoTo(BOOL echo) { SetLocalEcho(echo); }
-
 void InsertOn() { ScreenMode(STMODE_INSERT, 1); }  // IRM
 void InsertOff() { ScreenMode(STMODE_INSERT, 0); }
-void EchoOff() { EchoTo(FALSE); }  // SRM: set means no local echo
-void EchoOn() { EchoTo(TRUE); }
+void EchoOff() { SetLocalEcho(FALSE); }  // SRM: set means no local echo
+void EchoOn() { SetLocalEcho(TRUE); }
 void NewLineOn() { termModes.autoLfCr = 1; }  // LNM
 void NewLineOff() { termModes.autoLfCr = 0; }
 
