@@ -107,11 +107,12 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
   return mem;
 }
 
+// The text is asked for once: each ask first waits for the owner's answer,
+// and an empty text is no text.
 HANDLE GetClipboardData(UINT format) {
-  if (format == CF_PRIMARY)
-    return backend::selectionHasText() ? handOut(core::toProgramLineEnds(backend::selectionText())) : nullptr;
-  if (format != CF_TEXT || !backend::clipboardHasText()) return nullptr;
-  return handOut(core::toProgramLineEnds(backend::clipboardText()));
+  if (format != CF_TEXT && format != CF_PRIMARY) return nullptr;
+  std::string t = format == CF_TEXT ? backend::clipboardText() : backend::selectionText();
+  return t.empty() ? nullptr : handOut(core::toProgramLineEnds(t));
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
