@@ -63,14 +63,17 @@ TEST_F(ProgramPixels, TheServerShowsTheStoreAfterOutputAndAfterAnExpose) {
         text += "\033[" + std::to_string(line % 2 ? 7 : 1) + "mline " + std::to_string(line) + "\033[m\r\n";
       host.write(text + "\033[5;10Hlast");
       PumpUntil([&] { return ScreenRow(4).find("last") != std::string::npos; });
-      PumpFor(200);
+      // The server shows the frame once the pump has presented it; under
+      // load that may take longer than any fixed pause.
+      auto shown = [&] { return DifferingPixels(shell.hwndScreen) == 0; };
+      PumpUntil(shown);
       EXPECT_EQ(DifferingPixels(shell.hwndScreen), 0);
       // Covered and shown again: the server has lost the pixels, and the
       // window draws them again from its store.
       ShowWindow(shell.hwndMain, SW_HIDE);
       PumpFor(200);
       ShowWindow(shell.hwndMain, SW_SHOWNORMAL);
-      PumpFor(300);
+      PumpUntil(shown);
       EXPECT_EQ(DifferingPixels(shell.hwndScreen), 0);
       Close();
     });
