@@ -163,6 +163,13 @@ TEST_F(ProgramClipboard, SelectionsReachPrimaryAndTheMiddleButtonPastesIt) {
     QTest::mouseDClick(w, Qt::LeftButton, {}, Cell(1, 9));
     QTest::mouseRelease(w, Qt::LeftButton, {}, Cell(1, 9));
     EXPECT_EQ(Primary(), "words");
+    // A triple click whose presses come together: reading the selection
+    // above may take longer than the desktop's double-click time, which the
+    // user may have set short. The wait ends the double click before.
+    PumpFor(static_cast<int>(GetDoubleClickTime()) + 50);
+    QTest::mouseClick(w, Qt::LeftButton, {}, Cell(1, 9));
+    QTest::mouseDClick(w, Qt::LeftButton, {}, Cell(1, 9));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, Cell(1, 9));
     QTest::mouseClick(w, Qt::LeftButton, {}, Cell(1, 9));
     EXPECT_EQ(Primary(), "second words\n");
 
