@@ -58,6 +58,13 @@ struct Windows {
 
 int Mod(int s) { return ((s % 64) + 64) % 64; }
 
+// A packet that went again (or was asked for again): the transfer's count
+// of retries, as the status box shows it.
+void CountRetry() {
+  ++krm.totalRetries;
+  KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
+}
+
 // Only the peer's asking (a NAK) and a timeout count towards the retry
 // limit: a damaged answer, or a later answer that shows an earlier one
 // lost, may have the same packet go once more for the same loss. The packet
@@ -67,10 +74,9 @@ int Mod(int s) { return ((s % 64) + 64) % 64; }
 void Resend(int s, bool counts = true) {
   SendSlot& slot = w.out[s];
   if (counts) ++slot.retries;
-  ++krm.totalRetries;
+  CountRetry();
   slot.stamp = ++w.stamp;
   KrmWriteAgain(slot.bytes.data(), static_cast<int>(slot.bytes.size()));
-  KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
   KrmPacketTrouble();
 }
 
@@ -267,10 +273,9 @@ BYTE Deliver(int s) {
 }
 
 void AnswerAgain(int s) {
-  ++krm.totalRetries;
+  CountRetry();
   if (!w.answers[s].empty()) KrmWriteAgain(w.answers[s].data(), static_cast<int>(w.answers[s].size()));
   else KrmSendPacket('Y', s, 0, nullptr);
-  KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
 }
 
 BYTE ReceiveSide() {
@@ -279,8 +284,7 @@ BYTE ReceiveSide() {
     if (krmRx.state <= KR_HUNT && w.in[krm.seq].busy) return Deliver(krm.seq);
     if (w.hinted[krm.seq]) {
       Nak(krm.seq);
-      ++krm.totalRetries;
-      KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
+      CountRetry();
     }
     BYTE c = KrmReadPacket();
     if (c == '$' || c == 'E') return c;
@@ -291,10 +295,7 @@ BYTE ReceiveSide() {
       }
       ++krm.retries;
       ++w.arrivals;
-      if (AskForDamaged()) {
-        ++krm.totalRetries;
-        KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
-      }
+      if (AskForDamaged()) CountRetry();
       if (c == 'T') return '$';
       continue;
     }
