@@ -183,8 +183,7 @@ BYTE SendSide() {
     }
   }
   // The peer is told: it would otherwise wait for its own retry limit.
-  KrmGiveUp(KRMS_RETRIES);
-  return 'E';
+  return KrmRetryLimitReached();
 }
 
 void Nak(int s) {
@@ -289,10 +288,7 @@ BYTE ReceiveSide() {
     BYTE c = KrmReadPacket();
     if (c == '$' || c == 'E') return c;
     if (c == 'T' || c == 'Q') {
-      if (krm.retries >= krmSettings.retryLimit) {
-        KrmGiveUp(KRMS_RETRIES);
-        return 'E';
-      }
+      if (krm.retries >= krmSettings.retryLimit) return KrmRetryLimitReached();
       ++krm.retries;
       ++w.arrivals;
       if (AskForDamaged()) CountRetry();
