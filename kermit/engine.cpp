@@ -310,10 +310,6 @@ BYTE AsTableEvent(BYTE c) {
   return c;
 }
 
-}  // namespace
-
-namespace {
-
 // A cancel that waits for the peer's answer to the packet on its way; 0: none.
 int cancelAfterAnswer = 0;
 
