@@ -74,23 +74,24 @@ const SettingKey kKeys[] = {
     {KRMK_WINDOWSIZE, 16, kWindow, &s.windowSize, nullptr},
 };
 
-int Apply(ReadRule rule, INT16 v) {
+// A value out of its rule falls back to the key's default.
+int Apply(ReadRule rule, INT16 v, int fallback) {
   int low = v & 0xFF;
   switch (rule) {
     case kAny: return v;
-    case kBlockCheck: return KrmInRange(v, 1, 3, 3);
-    case kSendDelay: return KrmInRange(v, 0, 60, 0);
-    case kRetryLimit: return KrmInRange(v, 1, 63, 10);
-    case kMark: return low < 32 ? low : 1;
-    case kPacketLen: return KrmInRange(v, 10, 94, 80);
-    case kTimeOut: return KrmInRange(v, 2, 60, 5);
-    case kPadCount: return KrmInRange(v, 0, 94, 0);
-    case kSendPadChar: return low >= 32 && low <= 126 ? 0 : low;
-    case kRecvPadChar: return low < 32 || low == 127 ? low : 0;
-    case kEol: return low < 32 ? low : 13;
-    case kQuote: return KrmIsPrefixChar(low) ? low : '#';
-    case kLongLen: return KrmInRange(v, 95, KRM_LONG_MAX, 4000);
-    case kWindow: return KrmInRange(v, 1, 31, 16);
+    case kBlockCheck: return KrmInRange(v, 1, 3, fallback);
+    case kSendDelay: return KrmInRange(v, 0, 60, fallback);
+    case kRetryLimit: return KrmInRange(v, 1, 63, fallback);
+    case kMark: return low < 32 ? low : fallback;
+    case kPacketLen: return KrmInRange(v, 10, 94, fallback);
+    case kTimeOut: return KrmInRange(v, 2, 60, fallback);
+    case kPadCount: return KrmInRange(v, 0, 94, fallback);
+    case kSendPadChar: return low >= 32 && low <= 126 ? fallback : low;
+    case kRecvPadChar: return low < 32 || low == 127 ? low : fallback;
+    case kEol: return low < 32 ? low : fallback;
+    case kQuote: return KrmIsPrefixChar(low) ? low : fallback;
+    case kLongLen: return KrmInRange(v, 95, KRM_LONG_MAX, fallback);
+    case kWindow: return KrmInRange(v, 1, 31, fallback);
   }
   return v;
 }
@@ -103,7 +104,7 @@ void KrmReadSettings() {
   for (const SettingKey& k : kKeys) {
     char key[16];
     LoadString(krmShell.hInst, k.keyId, key, sizeof key);
-    int v = Apply(k.rule, static_cast<INT16>(GetProfileInt(section, key, k.defaultValue)));
+    int v = Apply(k.rule, static_cast<INT16>(GetProfileInt(section, key, k.defaultValue)), k.defaultValue);
     if (k.number) *k.number = static_cast<INT16>(v);
     if (k.byte) *k.byte = static_cast<BYTE>(v);
   }
