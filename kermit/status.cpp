@@ -137,9 +137,13 @@ void Started() {
   MenuState(TRUE);
 }
 
-// The box says what the two sides agreed on, in its caption.
+// The box says what the two sides agreed on, in its caption, after the
+// name the program's boxes carry.
 void Agreed(const char* summary) {
-  if (KrmStatusBox()) SetWindowText(KrmStatusBox(), ("Kermit: " + std::string(summary)).c_str());
+  if (!KrmStatusBox()) return;
+  char name[16];
+  KrmLoadStatus(KRMS_SECTION, name, sizeof name);
+  SetWindowText(KrmStatusBox(), (std::string(name) + ": " + summary).c_str());
 }
 
 // The box keeps the final counts in view while the message is up.
