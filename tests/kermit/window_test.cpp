@@ -45,6 +45,23 @@ class WindowTest : public KermitTest {
       if (p.type == 'D') out += Unquote(p.data);
     return out;
   }
+  // Sending: the next packet is the end of batch; the peer answers it and
+  // the transfer is done.
+  void AnswerEndOfBatch() {
+    Packet b = SentOne(3);
+    EXPECT_EQ(b.type, 'B');
+    Peer('Y', b.seq, "", 3);
+    EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  }
+  // Receiving: the peer ends the file with `seq` and the batch after it,
+  // each answered, and the transfer is done.
+  void EndFileAndBatch(int seq) {
+    Peer('Z', seq, "", 3);
+    SentOne(3);
+    Peer('B', seq + 1, "", 3);
+    SentOne(3);
+    EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  }
 };
 
 struct Negotiation {
@@ -130,10 +147,7 @@ TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
   EXPECT_LE(first, 91u);
   EXPECT_GT(longest, 900u);
   EXPECT_LE(packets, 60u);
-  Packet b = SentOne(3);
-  EXPECT_EQ(b.type, 'B');
-  Peer('Y', b.seq, "", 3);
-  EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  AnswerEndOfBatch();
   Detach();
 
   // Receiving long packets from it.
@@ -152,11 +166,7 @@ TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
     EXPECT_EQ(y.seq, seq);
     at += n;
   }
-  Peer('Z', seq, "", 3);
-  SentOne(3);
-  Peer('B', seq + 1, "", 3);
-  SentOne(3);
-  EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  EndFileAndBatch(seq);
   EXPECT_EQ(ReadFile("big.bin"), data);
 }
 
@@ -231,10 +241,7 @@ TEST_F(SendWindowTest, EveryByteInOrderWhateverTheAnswersAndDoneOnlyAfterAll) {
   for (int s = 2; s != z; s = (s + 1) % 64) got += Unquote(bySeq[s]);
   EXPECT_EQ(got, data_);
   Peer('Y', z, "", 3);
-  Packet b = SentOne(3);
-  EXPECT_EQ(b.type, 'B');
-  Peer('Y', b.seq, "", 3);
-  EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  AnswerEndOfBatch();
 }
 
 class ReceiveWindowTest : public WindowTest {
@@ -272,11 +279,7 @@ TEST_F(ReceiveWindowTest, PacketsOutOfOrderAreWrittenInOrderAndTheMissingOneAske
   Packet again = SentOne(3);
   EXPECT_EQ(again.type, 'Y');
   EXPECT_EQ(again.seq, 3);
-  Peer('Z', 5, "", 3);
-  SentOne(3);
-  Peer('B', 6, "", 3);
-  SentOne(3);
-  EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  EndFileAndBatch(5);
   EXPECT_EQ(ReadFile("w.bin"), "bbbcccddd");
 }
 
@@ -321,11 +324,7 @@ TEST_F(ReceiveWindowTest, EachLossIsAskedForOnce) {
   std::vector<Packet> acks = Sent(3, 4);
   ASSERT_EQ(acks.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(acks[i].seq, 3 + i);
-  Peer('Z', 7, "", 3);
-  SentOne(3);
-  Peer('B', 8, "", 3);
-  SentOne(3);
-  EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+  EndFileAndBatch(7);
   EXPECT_EQ(ReadFile("w.bin"), "aabbddeeff");
 }
 
