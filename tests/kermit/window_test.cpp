@@ -37,14 +37,6 @@ class WindowTest : public KermitTest {
  protected:
   // Receives every packet Tarvek sends until `count` have come.
   std::vector<Packet> Take(size_t count) { return Sent(3, count); }
-  // Decodes the data of data packets (control prefix '#', no others;
-  // windowed peers may get control characters bare).
-  static std::string Data(const std::vector<Packet>& ps) {
-    std::string out;
-    for (const Packet& p : ps)
-      if (p.type == 'D') out += Unquote(p.data);
-    return out;
-  }
   // Sending: the next packet is the end of batch; the peer answers it and
   // the transfer is done.
   void AnswerEndOfBatch() {
