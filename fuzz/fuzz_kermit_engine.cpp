@@ -151,34 +151,28 @@ const char kTypes[16] = {'S', 'Y', 'F', 'D', 'Z', 'B', 'N', 'E', 'Y', 'D', 'X', 
 std::string Frame(BYTE type, int seq, std::string data, bool badCheck) {
   int check = type == 'S' ? 1 : krmLink.chkLen;
   size_t room = static_cast<size_t>(94 - 2 - check);
+  std::string covered;
   if (data.size() > room && krmExt.longOn && type != 'S') {
     // A long packet: LEN tochar(0), the extended length, the header's check.
     size_t n = data.size() + static_cast<size_t>(check);
-    std::string covered = {static_cast<char>(KrmToChar(0)), static_cast<char>(KrmToChar(seq)),
-                           static_cast<char>(type), static_cast<char>(KrmToChar(static_cast<int>(n / 95))),
-                           static_cast<char>(KrmToChar(static_cast<int>(n % 95)))};
+    covered = {static_cast<char>(KrmToChar(0)), static_cast<char>(KrmToChar(seq)), static_cast<char>(type),
+               static_cast<char>(KrmToChar(static_cast<int>(n / 95))),
+               static_cast<char>(KrmToChar(static_cast<int>(n % 95)))};
     BYTE h;
     KrmMakeCheck(1, reinterpret_cast<const BYTE*>(covered.data()), 5, &h);
     covered += static_cast<char>(h);
-    covered += data;
-    BYTE sum[3];
-    KrmMakeCheck(check, reinterpret_cast<const BYTE*>(covered.data()), static_cast<int>(covered.size()), sum);
-    if (badCheck) sum[0] ^= 1;
-    return std::string(1, static_cast<char>(krmLink.rMark)) + covered +
-           std::string(reinterpret_cast<char*>(sum), static_cast<size_t>(check)) + static_cast<char>(krmLink.rEol);
+  } else {
+    if (data.size() > room) data.resize(room);
+    covered += static_cast<char>(KrmToChar(static_cast<int>(data.size()) + check + 2));
+    covered += static_cast<char>(KrmToChar(seq));
+    covered += static_cast<char>(type);
   }
-  if (data.size() > room) data.resize(room);
-  std::string covered;
-  covered += static_cast<char>(KrmToChar(static_cast<int>(data.size()) + check + 2));
-  covered += static_cast<char>(KrmToChar(seq));
-  covered += static_cast<char>(type);
   covered += data;
   BYTE sum[3];
   KrmMakeCheck(check, reinterpret_cast<const BYTE*>(covered.data()), static_cast<int>(covered.size()), sum);
   if (badCheck) sum[0] ^= 1;
   return std::string(1, static_cast<char>(krmLink.rMark)) + covered +
-         std::string(reinterpret_cast<char*>(sum), static_cast<size_t>(check)) +
-         static_cast<char>(krmLink.rEol);
+         std::string(reinterpret_cast<char*>(sum), static_cast<size_t>(check)) + static_cast<char>(krmLink.rEol);
 }
 
 // Raw bytes encoded as the peer encodes them: with the prefixes this side
