@@ -378,12 +378,18 @@ double Run(Who who, long baud, const std::string& data) {
   return t;
 }
 
-// `rounds` rounds of the three transfers, interleaved so that a change in
-// the machine's load falls on all three alike; then the medians and ratios.
-void Line(const char* name, long baud, size_t size, int rounds) {
+// The file every measurement moves: `size` random bytes, the same each run.
+std::string RandomData(size_t size) {
   std::string data(size, '\0');
   std::mt19937 gen(42);
   for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+  return data;
+}
+
+// `rounds` rounds of the three transfers, interleaved so that a change in
+// the machine's load falls on all three alike; then the medians and ratios.
+void Line(const char* name, long baud, size_t size, int rounds) {
+  std::string data = RandomData(size);
   std::printf("%s, %zu bytes, %d round%s\n", name, size, rounds, rounds == 1 ? "" : "s");
   std::fflush(stdout);
   std::vector<double> times[3];
@@ -401,9 +407,7 @@ void Line(const char* name, long baud, size_t size, int rounds) {
 
 // Each transfer once, one line each.
 void Once(const char* name, long baud, size_t size, std::initializer_list<Who> whos) {
-  std::string data(size, '\0');
-  std::mt19937 gen(42);
-  for (char& c : data) c = static_cast<char>(gen() & 0xFF);
+  std::string data = RandomData(size);
   std::printf("%s, %zu bytes, latency %.0f ms each way\n", name, size, latencyMs);
   std::fflush(stdout);
   for (Who who : whos) Run(who, baud, data);
