@@ -131,6 +131,15 @@ class FaultyLine : public PeerProgramTest {
     return text;
   }
 
+  // Inside a child, at 1 in 100: a transfer may fail, but ends with a
+  // message, and says "done" only with `file` identical to `data`.
+  static void ExpectNoFalseSuccess(const std::string& text, const char* file, const std::string& data) {
+    EXPECT_NE(text, "") << "a transfer ended without a message";
+    if (text == "Transaction Done") {
+      EXPECT_TRUE(ReadFile(file) == data) << "done, but the file differs";
+    }
+  }
+
   int seconds_ = 100;
 };
 
@@ -182,11 +191,7 @@ TEST_F(FaultyLine, TwoTarveksAtOneInAHundredNoFalseSuccessAndNoSilentFailure) {
     ASSERT_TRUE(relay.Start({"--rate", "0.01", "--seed", std::to_string(3000 + i)}));
     std::string data = Random(size, 900u + static_cast<unsigned>(i));
     kids.push_back(Spawn(DeviceProfile(relay.a, kKermit), [&, data] {
-      std::string text = Transfer(KRM_RECEIVE, seconds_ - 15, true);
-      EXPECT_NE(text, "") << "a transfer ended without a message";
-      if (text == "Transaction Done") {
-        EXPECT_TRUE(ReadFile("data.bin") == data) << "done, but the file differs";
-      }
+      ExpectNoFalseSuccess(Transfer(KRM_RECEIVE, seconds_ - 15, true), "data.bin", data);
     }));
     kids.push_back(Spawn(DeviceProfile(relay.b, kKermit), [&, data] {
       WriteFile("data.bin", data);
@@ -218,10 +223,7 @@ TEST_F(FaultyLine, AgainstGkermitAtOneInAHundredNoFalseSuccessAndNoSilentFailure
       pid_t peer = StartGkermit(device, send ? "-q -i -P -r" : "-q -i -P -s data.bin");
       std::string text = Transfer(send ? KRM_SEND : KRM_RECEIVE, seconds_ - 15, true);
       StopGkermit(peer);
-      EXPECT_NE(text, "") << "a transfer ended without a message";
-      if (text == "Transaction Done") {
-        EXPECT_TRUE(ReadFile(send ? "peer/data.bin" : "data.bin") == data) << "done, but the file differs";
-      }
+      ExpectNoFalseSuccess(text, send ? "peer/data.bin" : "data.bin", data);
     }));
   }
   int failures = 0;
