@@ -255,6 +255,15 @@ Packet KermitTest::SentOne(int check) {
   return p.empty() ? Packet{'?', -1, ""} : p[0];
 }
 
+void KermitTest::EndWithB(int check) {
+  Packet b = SentOne(check);
+  EXPECT_EQ(b.type, 'B');
+  Peer('Y', b.seq, "", check);
+  EXPECT_FALSE(KrmTransferActive());
+  ASSERT_FALSE(boxes_.empty());
+  EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
+}
+
 void KermitTest::ExpectSilence() {
   usleep(50000);
   std::vector<Packet> p = Sent(1, 0);

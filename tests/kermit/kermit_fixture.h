@@ -77,6 +77,10 @@ class KermitTest : public ::testing::Test {
   Packet BeginSend(const std::vector<std::string> names, const std::string& peerInit = PeerInit(),
                    int check = 1);
 
+  // Sending: the next packet is the end of batch; the peer answers it and
+  // the transfer is done.
+  void EndWithB(int check = 1);
+
   static void WriteFile(const std::string& name, const std::string& bytes);
   static std::string ReadFile(const std::string& name);
   static bool FileExists(const std::string& name);

@@ -39,14 +39,6 @@ class SendTest : public KermitTest {
       return data;
     }
   }
-  void EndWithB(int check = 1) {
-    Packet b = SentOne(check);
-    EXPECT_EQ(b.type, 'B');
-    Peer('Y', b.seq, "", check);
-    EXPECT_FALSE(KrmTransferActive());
-    ASSERT_FALSE(boxes_.empty());
-    EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
-  }
 };
 
 TEST_F(SendTest, ABatchOfTextBinaryAndEmptyFiles) {

@@ -37,14 +37,6 @@ class WindowTest : public KermitTest {
  protected:
   // Receives every packet Tarvek sends until `count` have come.
   std::vector<Packet> Take(size_t count) { return Sent(3, count); }
-  // Sending: the next packet is the end of batch; the peer answers it and
-  // the transfer is done.
-  void AnswerEndOfBatch() {
-    Packet b = SentOne(3);
-    EXPECT_EQ(b.type, 'B');
-    Peer('Y', b.seq, "", 3);
-    EXPECT_EQ(boxes_.back(), "Kermit: Transaction Done");
-  }
   // Receiving: the peer ends the file with `seq` and the batch after it,
   // each answered, and the transfer is done.
   void EndFileAndBatch(int seq) {
@@ -139,7 +131,7 @@ TEST_F(WindowTest, LongPacketsWithoutAWindowBothWays) {
   EXPECT_LE(first, 91u);
   EXPECT_GT(longest, 900u);
   EXPECT_LE(packets, 60u);
-  AnswerEndOfBatch();
+  EndWithB(3);
   Detach();
 
   // Receiving long packets from it.
@@ -233,7 +225,7 @@ TEST_F(SendWindowTest, EveryByteInOrderWhateverTheAnswersAndDoneOnlyAfterAll) {
   for (int s = 2; s != z; s = (s + 1) % 64) got += Unquote(bySeq[s]);
   EXPECT_EQ(got, data_);
   Peer('Y', z, "", 3);
-  AnswerEndOfBatch();
+  EndWithB(3);
 }
 
 class ReceiveWindowTest : public WindowTest {
