@@ -27,7 +27,7 @@ constexpr auto kAtOnce = std::chrono::seconds(8);
 
 class LineLost : public PeerProgramTest {
  protected:
-  // Runs `command` (10000 or 10001) and returns the closing message and how
+  // Runs `command` (KRM_RECEIVE or KRM_SEND) and returns the closing message and how
   // long it took from the command.
   std::string Transfer(int command, Clock::duration* took) {
     std::string text;
