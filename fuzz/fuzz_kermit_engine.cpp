@@ -131,9 +131,9 @@ void Feed(const std::string& bytes) {
       return;
     }
     INT16 before = rx.count;
-    BYTE* at = rx.next;
+    BYTE* first = rx.next;
     KrmEngine();
-    if (rx.count < 0 || rx.count > before || rx.next != at + (before - rx.count)) __builtin_trap();
+    if (rx.count < 0 || rx.count > before || rx.next != first + (before - rx.count)) __builtin_trap();
     // A full buffer that the engine does not read (it waits out the send
     // delay): the line would hold the rest back; here it is dropped.
     if (n == 0 && rx.count == before) break;
