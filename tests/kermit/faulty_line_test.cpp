@@ -151,10 +151,11 @@ TEST_F(FaultyLine, TwoTarveksCompleteEveryTransferAtOneInAThousand) {
   size_t size = static_cast<size_t>(EnvInt("TARVEK_FAULTY_SIZE", 32 * 1024));
   std::vector<Relay> relays(static_cast<size_t>(transfers));
   std::vector<pid_t> receivers, senders;
+  const char* rate = std::getenv("TARVEK_FAULTY_RATE");
   for (int i = 0; i < transfers; ++i) {
     Relay& relay = relays[static_cast<size_t>(i)];
-    const char* rate = std::getenv("TARVEK_FAULTY_RATE");
-    ASSERT_TRUE(relay.Start({"--rate", rate ? rate : "0.001", "--seed", std::to_string(EnvInt("TARVEK_FAULTY_SEED", 1000) + i)}));
+    ASSERT_TRUE(relay.Start(
+        {"--rate", rate ? rate : "0.001", "--seed", std::to_string(EnvInt("TARVEK_FAULTY_SEED", 1000) + i)}));
     std::string data = Random(size, 500u + static_cast<unsigned>(i));
     receivers.push_back(Spawn(DeviceProfile(relay.a, kKermit), [&, data] {
       EXPECT_EQ(Transfer(KRM_RECEIVE, seconds_), "Transaction Done");
