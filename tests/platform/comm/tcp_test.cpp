@@ -46,14 +46,32 @@ std::string peerReads(int peer, size_t want) {
   return got;
 }
 
-using TcpTest = CommTest;
+class TcpTest : public CommTest {
+ protected:
+  void TearDown() override {
+    closePeer();
+    CommTest::TearDown();
+  }
+  // Opens COM1 on a connection to the fixture's listener; once it is open,
+  // peer_ is the test's end of the connection.
+  int openConnected() {
+    int cid = openCom1(listener_.target());
+    if (cid == 0) peer_ = accept(listener_.fd, nullptr, nullptr);
+    return cid;
+  }
+  void closePeer() {
+    if (peer_ >= 0) close(peer_);
+    peer_ = -1;
+  }
+  Listener listener_;
+  int peer_ = -1;
+};
 
 TEST_F(TcpTest, BytesBothWaysAndPeerClose) {
-  Listener l;
-  int cid = openCom1(l.target());
+  int cid = openConnected();
   ASSERT_EQ(cid, 0);
-  int peer = accept(l.fd, nullptr, nullptr);
-  ASSERT_GE(peer, 0);
+  ASSERT_GE(peer_, 0);
+  int peer = peer_;
 
   ASSERT_EQ(write(peer, "hello", 5), 5);
   EXPECT_EQ(readBytes(cid, 5), "hello");
@@ -61,7 +79,7 @@ TEST_F(TcpTest, BytesBothWaysAndPeerClose) {
   EXPECT_EQ(peerReads(peer, 5), "world");
 
   ASSERT_EQ(write(peer, "bye", 3), 3);
-  close(peer);
+  closePeer();
   ASSERT_TRUE(pumpUntil([] { return !notices().empty(); }));
   EXPECT_EQ(readBytes(cid, 3), "bye");
   EXPECT_EQ(GetCommError(cid, nullptr), CE_IOE);
@@ -75,11 +93,10 @@ TEST_F(TcpTest, BytesBothWaysAndPeerClose) {
 // A connection carries whole bytes: seven data bits with even parity are
 // the driver's, both ways.
 TEST_F(TcpTest, SevenBitsEvenParityAreFramedByTheDriver) {
-  Listener l;
-  int cid = openCom1(l.target());
+  int cid = openConnected();
   ASSERT_EQ(cid, 0);
-  int peer = accept(l.fd, nullptr, nullptr);
-  ASSERT_GE(peer, 0);
+  ASSERT_GE(peer_, 0);
+  int peer = peer_;
   DCB d{};
   ASSERT_EQ(GetCommState(cid, &d), 0);
   d.ByteSize = 7;
@@ -93,7 +110,6 @@ TEST_F(TcpTest, SevenBitsEvenParityAreFramedByTheDriver) {
   ASSERT_EQ(write(peer, "A\xc3\xc1", 3), 3);  // the last has the wrong parity
   EXPECT_EQ(readBytes(cid, 3), "AC?");
   EXPECT_EQ(GetCommError(cid, nullptr), CE_RXPARITY);
-  close(peer);
 }
 
 // Each failure to connect says why, for the user's message.
