@@ -201,7 +201,7 @@ TEST_F(PtyTest, SevenBitsAndParityAreFramedByTheDriver) {
     ASSERT_EQ(readBytes(cid, 1), "R");  // raw now: the host waits for a byte
     ASSERT_EQ(WriteComm(cid, "!", 1), 1);
     std::string got = readBytes(cid, text.size() + 1);
-    bool checked = parity == EVENPARITY || parity == ODDPARITY || parity == MARKPARITY || parity == SPACEPARITY;
+    bool checked = parity != NOPARITY;  // a parity bit to check
     EXPECT_EQ(got, text + (checked ? "?" : "Z"));
     EXPECT_EQ(GetCommError(cid, nullptr) & CE_RXPARITY, checked ? CE_RXPARITY : 0);
 
