@@ -60,38 +60,32 @@ TEST_F(SetupTest, SaveSettingsOnAFullOrReadOnlyDiskIsReportedAndTheProfileKept) 
   const Disk disks[] = {{"a full disk", false, "No space left on device"},
                         {"a read-only disk", true, "Read-only file system"}};
   for (const Disk& disk : disks) {
-    std::string mountPoint = testsupport::MakeTempDir("tarvek-smallfs");
-    {
-      testsupport::SmallFileSystem fs(mountPoint, 64);
-      if (!fs.Unavailable().empty()) {
-        std::filesystem::remove_all(mountPoint);
-        GTEST_SKIP() << fs.Unavailable();
+    testsupport::SmallFileSystem fs(64);
+    if (!fs.Unavailable().empty()) GTEST_SKIP() << fs.Unavailable();
+    const std::string& mountPoint = fs.Dir();
+    InProgram("", [&] {
+      // The profile moves onto the small disk; the keys the dialogs save
+      // are missing there, so that each save must write.
+      const std::string ini = mountPoint + "/WIN.INI";
+      std::filesystem::copy_file(dir_ + "/WIN.INI", ini);
+      setenv("TARVEK_WININI", ini.c_str(), 1);
+      ForgetSection();
+      const std::string before = FileText(ini);
+      ASSERT_TRUE(disk.readOnly ? fs.MakeReadOnly() : fs.Fill()) << disk.what;
+      for (const Dialog& d : kDialogs) {
+        boxes_.clear();
+        Run(d.proc, d.tmpl, d.save);
+        ASSERT_EQ(boxes_.size(), 1u) << d.name << ", " << disk.what;
+        const Box& failure = boxes_.back();
+        EXPECT_EQ(failure.text, "Cannot save settings to " + ini + ": " + disk.reason) << d.name;
+        EXPECT_EQ(failure.type, UINT(MB_OK | MB_ICONEXCLAMATION)) << d.name;
+        EXPECT_EQ(FileText(ini), before) << d.name << ": the profile is as it was";
       }
-      InProgram("", [&] {
-        // The profile moves onto the small disk; the keys the dialogs save
-        // are missing there, so that each save must write.
-        const std::string ini = mountPoint + "/WIN.INI";
-        std::filesystem::copy_file(dir_ + "/WIN.INI", ini);
-        setenv("TARVEK_WININI", ini.c_str(), 1);
-        ForgetSection();
-        const std::string before = FileText(ini);
-        ASSERT_TRUE(disk.readOnly ? fs.MakeReadOnly() : fs.Fill()) << disk.what;
-        for (const Dialog& d : kDialogs) {
-          boxes_.clear();
-          Run(d.proc, d.tmpl, d.save);
-          ASSERT_EQ(boxes_.size(), 1u) << d.name << ", " << disk.what;
-          const Box& failure = boxes_.back();
-          EXPECT_EQ(failure.text, "Cannot save settings to " + ini + ": " + disk.reason) << d.name;
-          EXPECT_EQ(failure.type, UINT(MB_OK | MB_ICONEXCLAMATION)) << d.name;
-          EXPECT_EQ(FileText(ini), before) << d.name << ": the profile is as it was";
-        }
-        std::vector<std::string> left;
-        for (const auto& e : std::filesystem::directory_iterator(mountPoint))
-          if (e.path().filename() != "WIN.INI" && e.path().filename() != "filler") left.push_back(e.path());
-        EXPECT_TRUE(left.empty()) << "temporary files left: " << left.size();
-      });
-    }
-    std::filesystem::remove_all(mountPoint);
+      std::vector<std::string> left;
+      for (const auto& e : std::filesystem::directory_iterator(mountPoint))
+        if (e.path().filename() != "WIN.INI" && e.path().filename() != "filler") left.push_back(e.path());
+      EXPECT_TRUE(left.empty()) << "temporary files left: " << left.size();
+    });
   }
 }
 

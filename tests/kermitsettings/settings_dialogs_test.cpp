@@ -24,6 +24,7 @@
 #include "platform/qt/native.h"
 #include "shell/state.h"
 #include "support/child.h"
+#include "support/dialog_driver.h"
 #include "support/smallfs.h"
 
 namespace {
@@ -343,39 +344,31 @@ TEST_F(KermitSettingsDialogs, SaveWritesTheKeysInOrderAndTheNextStartReadsThem) 
 // "Save Settings" on a full disk: both dialogs say why nothing was saved (in
 // a Kermit box), the settings still hold for this run, and WIN.INI is whole.
 TEST_F(KermitSettingsDialogs, SaveOnAFullDiskIsReportedAndTheProfileKept) {
-  std::string mountPoint = testsupport::MakeTempDir("tarvek-smallfs");
-  {
-    testsupport::SmallFileSystem fs(mountPoint, 64);
-    if (!fs.Unavailable().empty()) {
-      std::filesystem::remove_all(mountPoint);
-      GTEST_SKIP() << fs.Unavailable();
+  testsupport::SmallFileSystem fs(64);
+  if (!fs.Unavailable().empty()) GTEST_SKIP() << fs.Unavailable();
+  const std::string& mountPoint = fs.Dir();
+  RunProgram("", [&] {
+    const std::string ini = mountPoint + "/WIN.INI";
+    std::filesystem::copy_file(dir_ + "/WIN.INI", ini);
+    setenv("TARVEK_WININI", ini.c_str(), 1);
+    const std::string before = screendlg::FileText(ini);
+    ASSERT_TRUE(fs.Fill());
+    for (int command : {KRM_SET_PROTOCOL, KRM_SET_PACKETS}) {
+      boxes_.clear();
+      Open(command, [&](HWND d) {
+        if (command == KRM_SET_PROTOCOL) Choose(d, IDC_KRM_RETRYLIMIT, "20");
+        else Choose(d, IDC_KRM_SMAXPKTLEN, "94");
+        Click(d, IDC_KRM_SAVESETTINGS);
+        Click(d, IDOK);
+      });
+      ASSERT_EQ(boxes_.size(), 1u) << command;
+      EXPECT_EQ(boxes_[0].text, "Cannot save settings to " + ini + ": No space left on device");
+      EXPECT_EQ(boxes_[0].caption, "Kermit");
+      EXPECT_EQ(screendlg::FileText(ini), before);
     }
-    RunProgram("", [&] {
-      const std::string ini = mountPoint + "/WIN.INI";
-      std::filesystem::copy_file(dir_ + "/WIN.INI", ini);
-      setenv("TARVEK_WININI", ini.c_str(), 1);
-      std::ifstream in(ini, std::ios::binary);
-      const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      ASSERT_TRUE(fs.Fill());
-      for (int command : {KRM_SET_PROTOCOL, KRM_SET_PACKETS}) {
-        boxes_.clear();
-        Open(command, [&](HWND d) {
-          if (command == KRM_SET_PROTOCOL) Choose(d, IDC_KRM_RETRYLIMIT, "20");
-          else Choose(d, IDC_KRM_SMAXPKTLEN, "94");
-          Click(d, IDC_KRM_SAVESETTINGS);
-          Click(d, IDOK);
-        });
-        ASSERT_EQ(boxes_.size(), 1u) << command;
-        EXPECT_EQ(boxes_[0].text, "Cannot save settings to " + ini + ": No space left on device");
-        EXPECT_EQ(boxes_[0].caption, "Kermit");
-        std::ifstream now(ini, std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(now)), std::istreambuf_iterator<char>()), before);
-      }
-      EXPECT_EQ(krmSettings.retryLimit, 20) << "for this run";
-      EXPECT_EQ(krmSettings.sMaxpktlen, 94) << "for this run";
-    });
-  }
-  std::filesystem::remove_all(mountPoint);
+    EXPECT_EQ(krmSettings.retryLimit, 20) << "for this run";
+    EXPECT_EQ(krmSettings.sMaxpktlen, 94) << "for this run";
+  });
 }
 
 }  // namespace

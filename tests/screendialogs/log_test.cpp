@@ -183,32 +183,26 @@ TEST_F(SessionLog, AFullDiskClosesTheLogWithAMessageAndKeepsWhatFits) {
   };
   const Case cases[] = {{"a nearly full disk", 4096, 4096}, {"a full disk", 0, 0}};
   for (const Case& c : cases) {
-    std::string mountPoint = testsupport::MakeTempDir("tarvek-smallfs");
-    {
-      testsupport::SmallFileSystem fs(mountPoint, 64);
-      if (!fs.Unavailable().empty()) {
-        std::filesystem::remove_all(mountPoint);
-        GTEST_SKIP() << fs.Unavailable();
-      }
-      RunProgram("", [&](e2e::Pty& host) {
-        const std::string path = mountPoint + "/full.log";
-        ASSERT_EQ(OpenLogNamed(path), 1);
-        ShowLogMenuItem(shell.hwndMain, TRUE);  // as the menu command does
-        ASSERT_TRUE(fs.Fill(c.room));
-        std::string sent;
-        for (int i = 0; sent.size() < 6000; ++i) sent += "line " + std::to_string(i) + "\r\n";
-        host.write(sent);
-        EXPECT_TRUE(PumpUntil([] { return shell.logFile <= 0; })) << c.what;
-        ASSERT_EQ(boxes_.size(), 1u) << c.what;
-        EXPECT_EQ(boxes_[0].text, "Cannot write to the log file " + path +
-                                      ": No space left on device. The log is closed; what was written is kept.");
-        EXPECT_EQ(FileText(path), sent.substr(0, c.kept)) << c.what;
-        EXPECT_EQ(MenuBarItems(0).front(), "&Log session...") << c.what;
-        CloseLog();
-        EXPECT_EQ(FileText(path), sent.substr(0, c.kept)) << c.what << ": still there";
-      });
-    }
-    std::filesystem::remove_all(mountPoint);
+    testsupport::SmallFileSystem fs(64);
+    if (!fs.Unavailable().empty()) GTEST_SKIP() << fs.Unavailable();
+    const std::string& mountPoint = fs.Dir();
+    RunProgram("", [&](e2e::Pty& host) {
+      const std::string path = mountPoint + "/full.log";
+      ASSERT_EQ(OpenLogNamed(path), 1);
+      ShowLogMenuItem(shell.hwndMain, TRUE);  // as the menu command does
+      ASSERT_TRUE(fs.Fill(c.room));
+      std::string sent;
+      for (int i = 0; sent.size() < 6000; ++i) sent += "line " + std::to_string(i) + "\r\n";
+      host.write(sent);
+      EXPECT_TRUE(PumpUntil([] { return shell.logFile <= 0; })) << c.what;
+      ASSERT_EQ(boxes_.size(), 1u) << c.what;
+      EXPECT_EQ(boxes_[0].text, "Cannot write to the log file " + path +
+                                    ": No space left on device. The log is closed; what was written is kept.");
+      EXPECT_EQ(FileText(path), sent.substr(0, c.kept)) << c.what;
+      EXPECT_EQ(MenuBarItems(0).front(), "&Log session...") << c.what;
+      CloseLog();
+      EXPECT_EQ(FileText(path), sent.substr(0, c.kept)) << c.what << ": still there";
+    });
   }
 }
 

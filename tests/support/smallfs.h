@@ -1,5 +1,5 @@
 // A small file system of its own, for tests of full and read-only disks: a
-// tmpfs mounted on an empty directory in a mount namespace of the test
+// tmpfs mounted on a new temporary directory (Dir()) in a mount namespace of the test
 // process alone, so that nothing outside the test sees it and it goes with
 // the process whatever happens. Only root may mount (CI runs as root); a
 // test skips with Unavailable() when the mount cannot be had. Make it in the
@@ -13,15 +13,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace testsupport {
 
 class SmallFileSystem {
  public:
-  // Mounts `kilobytes` of tmpfs on `dir` (which must exist).
-  SmallFileSystem(const std::string& dir, int kilobytes) : dir_(dir) {
+  // Mounts `kilobytes` of tmpfs on a new temporary directory, which goes
+  // again with the object.
+  explicit SmallFileSystem(int kilobytes) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tarvek-smallfs-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+      why_ = std::string("no temporary directory: ") + std::strerror(errno);
+      return;
+    }
+    dir_ = tmpl;
     static bool ownNamespace = false;
     if (!ownNamespace) {
       if (unshare(CLONE_NEWNS) != 0) {
@@ -33,7 +42,7 @@ class SmallFileSystem {
       ownNamespace = true;
     }
     std::string options = "size=" + std::to_string(kilobytes) + "k,mode=0777";
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    if (mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
       why_ = std::string("cannot mount a small tmpfs: ") + std::strerror(errno);
       return;
     }
@@ -41,12 +50,17 @@ class SmallFileSystem {
   }
   ~SmallFileSystem() {
     if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
   SmallFileSystem(const SmallFileSystem&) = delete;
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;
 
   // Empty when mounted, else why not.
   const std::string& Unavailable() const { return why_; }
+
+  // Where it is mounted.
+  const std::string& Dir() const { return dir_; }
 
   // Fills the file system with one file, then frees `leave` bytes of it
   // (rounded down to whole pages by the file system). True when it was full.
