@@ -14,8 +14,6 @@
 namespace e2e {
 namespace {
 
-std::string Com1(const Pty& pty) { return "COM1=" + pty.slavePath() + "\n"; }
-
 struct KeyCase {
   int vk;
   bool shift, ctrl;

@@ -13,8 +13,6 @@ namespace {
 
 const char kMissing[] = "/dev/tarvek-no-such-port";
 
-std::string Com1(const Pty& pty) { return "COM1=" + pty.slavePath() + "\n"; }
-
 TEST_F(ProgramTest, CaptionNamesThePortThatOpened) {
   InChild([&] {
     Pty host;

@@ -19,8 +19,6 @@
 namespace e2e {
 namespace {
 
-std::string Com1(const Pty& pty) { return "COM1=" + pty.slavePath() + "\n"; }
-
 // "line 1" .. "line n", each ended by CR LF.
 std::string Lines(int n) {
   std::string out;

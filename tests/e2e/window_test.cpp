@@ -10,8 +10,6 @@
 namespace e2e {
 namespace {
 
-std::string Com1(const Pty& pty) { return "COM1=" + pty.slavePath() + "\n"; }
-
 TEST_F(ProgramTest, MinimisedWindowShowsTheIconAndKeepsItsSize) {
   InChild([&] {
     Pty host;

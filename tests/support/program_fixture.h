@@ -37,6 +37,9 @@ class Pty {
   std::string received_;
 };
 
+// The [ports] line that makes COM1 the slave side of `pty`.
+inline std::string Com1(const Pty& pty) { return "COM1=" + pty.slavePath() + "\n"; }
+
 struct Box {
   std::string text, caption;
   UINT type;
