@@ -3,7 +3,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +21,15 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Where the host notes, for each byte, when it read it and when its answer
+// was written (the clock is the machine's, the same in every process): the
+// time from the key to the host is the terminal's way in, the time from the
+// answer to the pixels its way out.
+constexpr const char* kHostLog = "BENCH_E2E_HOST_LOG";
+struct HostNote {
+  Clock::rep read, written;
+};
 
 struct Area {
   int x, y, w, h;
@@ -74,15 +85,38 @@ void typeKey(Display* d, KeyCode key) {
   XFlush(d);
 }
 
+struct Timing {
+  double total = -1, in = -1, out = -1;  // milliseconds; -1 unknown
+};
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The host's note of the last byte, if it is one after `since`.
+bool lastNote(int log, Clock::time_point since, HostNote* note) {
+  off_t end = lseek(log, 0, SEEK_END);
+  if (end < static_cast<off_t>(sizeof *note) ||
+      pread(log, note, sizeof *note, end - static_cast<off_t>(sizeof *note)) != sizeof *note)
+    return false;
+  return note->read >= since.time_since_epoch().count();
+}
+
 // One key: pressed and released, then `where` polled until it changes.
-double oneKey(Display* d, KeyCode key, const Area& where) {
+Timing oneKey(Display* d, KeyCode key, const Area& where, int log) {
   Band before = grab(d, where);
   auto start = Clock::now();
   typeKey(d, key);
   while (grab(d, where) == before) {
-    if (Clock::now() - start > std::chrono::seconds(2)) return -1;
+    if (Clock::now() - start > std::chrono::seconds(2)) return {};
   }
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  auto end = Clock::now();
+  Timing t;
+  t.total = ms(end - start);
+  HostNote note;
+  if (log >= 0 && lastNote(log, start, &note)) {
+    t.in = ms(Clock::time_point(Clock::duration(note.read)) - start);
+    t.out = ms(end - Clock::time_point(Clock::duration(note.written)));
+  }
+  return t;
 }
 
 // A first, untimed key shows where the block is: the strip to poll runs
@@ -120,10 +154,15 @@ int echoHostMain() {
   const char park[] = "\033[20;1H";
   if (write(1, "\033[2J", 4) < 0) return 1;
   bool on = false;
+  const char* logName = getenv(kHostLog);
+  int log = logName ? open(logName, O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
   for (char c; read(0, &c, 1) == 1;) {
+    HostNote note{Clock::now().time_since_epoch().count(), 0};
     on = !on;
     std::string out = std::string("\033[2;1H") + (on ? "\033[7m" : "") + "                    \033[m" + park;
     if (write(1, out.data(), out.size()) < 0) return 1;
+    note.written = Clock::now().time_since_epoch().count();
+    if (log >= 0 && write(log, &note, sizeof note) < 0) log = -1;
   }
   return 0;
 }
@@ -137,7 +176,10 @@ bool runLatency(const std::string& hostCommand, const Terminal* terminals, int c
     return false;
   }
   KeyCode key = XKeysymToKeycode(d, XStringToKeysym("a"));
-  std::printf("key to pixels (%d keys a terminal)\n", samples);
+  char logName[] = "/tmp/bench_e2e_host_XXXXXX";
+  int log = mkstemp(logName);
+  if (log >= 0) setenv(kHostLog, logName, 1);
+  std::printf("key to pixels (%d keys a terminal; in: key to host, out: host's answer to pixels)\n", samples);
   for (int i = 0; i < count; ++i) {
     const Terminal& term = terminals[i];
     int pid = term.start(hostCommand);
@@ -145,21 +187,29 @@ bool runLatency(const std::string& hostCommand, const Terminal* terminals, int c
     usleep(1500000);  // up, and the host has cleared the screen
     focusTerminal(d);
     Area strip = locateBlock(d, key);
-    std::vector<double> ms;
+    std::vector<double> total, in, out;
     for (int k = 0; k < samples && strip.w > 0; ++k) {
       usleep(60000);  // well apart: each key meets an idle terminal
-      double m = oneKey(d, key, strip);
-      if (m >= 0) ms.push_back(m);
+      Timing t = oneKey(d, key, strip, log);
+      if (t.total >= 0) total.push_back(t.total);
+      if (t.in >= 0) in.push_back(t.in), out.push_back(t.out);
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    if (ms.empty()) {
+    if (total.empty()) {
       std::printf("    %-13s no answer on the screen\n", term.name.c_str());
       continue;
     }
-    auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
-    std::printf("    %-13s median %5.1f ms  range %5.1f-%5.1f ms  (%zu of %d keys)\n", term.name.c_str(),
-                median(ms), *lo, *hi, ms.size(), samples);
+    auto [lo, hi] = std::minmax_element(total.begin(), total.end());
+    std::printf("    %-13s median %5.2f ms  range %5.2f-%5.2f ms  (%zu of %d keys)", term.name.c_str(),
+                median(total), *lo, *hi, total.size(), samples);
+    if (!in.empty()) std::printf("  in %4.2f  out %4.2f", median(in), median(out));
+    std::printf("\n");
+  }
+  if (log >= 0) {
+    close(log);
+    unlink(logName);
+    unsetenv(kHostLog);
   }
   XCloseDisplay(d);
   return true;

@@ -21,6 +21,7 @@
 #include "core/backend.h"
 #include "core/caret.h"
 #include "qt/app.h"
+#include "qt/directkeys.h"
 #include "qt/menubar.h"
 #include "qt/native.h"
 #include "qt/present.h"
@@ -207,7 +208,11 @@ void TopFrame::moveEvent(QMoveEvent*) {
 bool TopFrame::event(QEvent* e) {
   if (!win) return QWidget::event(e);
   switch (e->type()) {
-    case QEvent::WindowActivate: backend::activeChanged(win, true); break;
+    case QEvent::WindowActivate:
+      keysFrameActivated(this);
+      backend::activeChanged(win, true);
+      break;
+    case QEvent::Show: hearKeysOf(this); break;
     case QEvent::WindowDeactivate: backend::activeChanged(win, false); break;
     case QEvent::ShortcutOverride: {
       // Keys that Qt would take as shortcuts (menu mnemonics excepted) go to
@@ -222,10 +227,10 @@ bool TopFrame::event(QEvent* e) {
 }
 
 void TopFrame::keyPressEvent(QKeyEvent* e) {
-  if (win) translateKey(win, e, true);
+  if (!typedAlready(e) && win) translateKey(win, e, true);
 }
 void TopFrame::keyReleaseEvent(QKeyEvent* e) {
-  if (win) translateKey(win, e, false);
+  if (!typedAlready(e) && win) translateKey(win, e, false);
 }
 
 void TopFrame::inputMethodEvent(QInputMethodEvent* e) {
@@ -350,6 +355,7 @@ void destroyNative(Window* w) {
   // The widgets are deleted later (we may be inside one of their events);
   // until then they must not reach the freed window.
   if (d.frame) {
+    plat::qt::forgetKeysOf(d.frame);
     d.frame->win = nullptr;
     d.frame->client->win = nullptr;
   } else if (auto* sw = dynamic_cast<plat::qt::StoreWidget*>(d.widget)) {

@@ -59,6 +59,9 @@ void SetNumLock(bool on);
 // window, for tests that make the toolkit's key and input-method events
 // themselves.
 void* KeyboardWidget(HWND hwnd);
+// How many key events were typed as they were heard from the X server,
+// ahead of the toolkit (the rest came through the toolkit).
+unsigned long KeysTypedAsHeard();
 // Chooses the item `item` of the popup `popup` in the window's menu bar, as
 // a click on it does (texts as the menu has them, "&" included). FALSE when
 // there is no such item or it is greyed.

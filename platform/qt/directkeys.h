@@ -1,0 +1,27 @@
+// Keys heard straight from the X server on the program's own thread
+// (qt/directkeys.cpp), so that a typed character reaches the line without
+// waiting for the toolkit to pass the key from its reading thread.
+#pragma once
+
+class QKeyEvent;
+
+namespace plat::qt {
+
+class TopFrame;
+
+// Hears the keys X gives `frame`'s window and its native children (again
+// after the frame is shown: it may have new children). Nothing happens off
+// X11, or with an input method that takes keys on its own (ibus, fcitx).
+void hearKeysOf(TopFrame* frame);
+// The frame is going away.
+void forgetKeysOf(TopFrame* frame);
+// The frame became the active window: keys that went to other windows
+// (an accent typed in a dialog) may still be composing in the toolkit, so
+// the next key waits for the toolkit's word.
+void keysFrameActivated(TopFrame* frame);
+
+// For a key event the toolkit hands to a frame: true when the key was typed
+// already, as it was heard (the event is then dropped).
+bool typedAlready(const QKeyEvent* e);
+
+}  // namespace plat::qt
