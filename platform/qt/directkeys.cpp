@@ -77,8 +77,8 @@ struct Hearing {
 constexpr uint16_t kShift = XCB_MOD_MASK_SHIFT, kLock = XCB_MOD_MASK_LOCK, kNumLock = XCB_MOD_MASK_2;
 constexpr uint32_t kShiftL = 0xffe1, kShiftR = 0xffe2;
 // How long (in the server's milliseconds) a key Qt handed over first may
-// wait to be heard here before it counts as missed.
-constexpr int32_t kMissedAfter = 2000;
+// wait to be heard here.
+constexpr int32_t kGoneAfter = 2000;
 // Keys heard and never handed over by Qt (it gave them to a menu) are
 // forgotten beyond this many.
 constexpr size_t kMostHeard = 256;
@@ -189,6 +189,11 @@ void hearAgain(Hearing& h) {
   xcb_flush(h.c);
 }
 
+bool isFramesWindow(xcb_window_t w) {
+  QWidget* widget = QWidget::find(static_cast<WId>(w));
+  return widget && dynamic_cast<TopFrame*>(widget->window());
+}
+
 bool frameTakesKeysNow(TopFrame* f) {
   return f && f->win && f->isActiveWindow() && QApplication::focusWidget() == f &&
          !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
@@ -235,19 +240,16 @@ bool typeHere(Hearing& h, TopFrame* f, const xcb_key_press_event_t* k, bool pres
   return true;
 }
 
-void forgetMissed(Hearing& h, uint32_t now) {
-  auto missed = [now](const Stamp& s) { return static_cast<int32_t>(now - s.time) > kMissedAfter; };
-  if (std::none_of(h.qtFirst.begin(), h.qtFirst.end(), missed)) return;
-  // Qt heard keys on a window we do not: from now on the order of keys
-  // could not be kept. Hear that window too, and begin again with Qt.
-  h.qtFirst.erase(std::remove_if(h.qtFirst.begin(), h.qtFirst.end(), missed), h.qtFirst.end());
-  h.waitForQt = true;
-  hearAgain(h);
+// A key Qt handed over first is one our connection has yet to read: it
+// comes soon, or never when the server lost our connection's copy.
+void forgetLongGone(Hearing& h, uint32_t now) {
+  auto gone = [now](const Stamp& s) { return static_cast<int32_t>(now - s.time) > kGoneAfter; };
+  h.qtFirst.erase(std::remove_if(h.qtFirst.begin(), h.qtFirst.end(), gone), h.qtFirst.end());
 }
 
 void heardKey(Hearing& h, const xcb_key_press_event_t* k, bool press) {
   Stamp s{k->detail, k->time, press};
-  forgetMissed(h, k->time);
+  forgetLongGone(h, k->time);
   if (auto it = std::find(h.qtFirst.begin(), h.qtFirst.end(), s); it != h.qtFirst.end()) {
     h.qtFirst.erase(it);  // Qt has typed it already
     return;
@@ -273,17 +275,26 @@ class QtCopies : public QAbstractNativeEventFilter {
     uint8_t t = ev->response_type & 0x7f;
     if (t != XCB_KEY_PRESS && t != XCB_KEY_RELEASE) return false;
     auto* k = static_cast<const xcb_key_press_event_t*>(message);
-    return qtHasKey(Stamp{k->detail, k->time, t == XCB_KEY_PRESS});
+    return qtHasKey(Stamp{k->detail, k->time, t == XCB_KEY_PRESS}, k->event);
   }
 
  private:
-  static bool qtHasKey(const Stamp& s) {
+  static bool qtHasKey(const Stamp& s, xcb_window_t window) {
     drain();  // the same key may be waiting on our connection
     Hearing* h = hearing;
     if (!h) return false;
     auto it = std::find_if(h->heard.begin(), h->heard.end(), [&](const Heard& x) { return x.stamp == s; });
     if (it == h->heard.end()) {
-      h->qtFirst.push_back(s);
+      if (h->windows.count(window)) {
+        h->qtFirst.push_back(s);
+      } else if (isFramesWindow(window)) {
+        // A window of a frame we do not hear (made since): from now on the
+        // order of keys could not be kept. Hear it too, and begin again
+        // with Qt.
+        h->waitForQt = true;
+        hearAgain(*h);
+        drain();  // what came while the server answered
+      }
       return false;
     }
     if (!it->typed) return false;  // Qt hands it over, and typedAlready pairs it then
