@@ -7,7 +7,7 @@
 // at the same moment as Qt's, and types the plain ones at once: printable
 // ASCII with nothing but Shift and the locks, and Shift itself, while the
 // frame has the focus and no menu or modal window is open. Qt's copy of
-// such a key is dropped when it comes.
+// such a key is dropped before Qt does any work on it.
 //
 // Every other key is left to Qt, and so is every key behind it until Qt
 // has handed that one over (or a later one, when an input method kept it to
@@ -72,6 +72,17 @@ struct Hearing {
   std::set<uint8_t> downHere;    // pressed and typed here, not yet released
   uint8_t lastPressHere = 0;     // for Qt's auto-repeat flag
   bool waitForQt = true;         // the next key goes to Qt whatever it is
+
+  Hearing() = default;
+  Hearing(const Hearing&) = delete;
+  Hearing& operator=(const Hearing&) = delete;
+  ~Hearing() {
+    if (watch) loop::removeWatch(watch);
+    if (state) xkb_state_unref(state);
+    if (keymap) xkb_keymap_unref(keymap);
+    if (context) xkb_context_unref(context);
+    if (c) xcb_disconnect(c);
+  }
 };
 
 constexpr uint16_t kShift = XCB_MOD_MASK_SHIFT, kLock = XCB_MOD_MASK_LOCK, kNumLock = XCB_MOD_MASK_2;
@@ -83,6 +94,8 @@ constexpr int32_t kGoneAfter = 2000;
 // forgotten beyond this many.
 constexpr size_t kMostHeard = 256;
 
+// Made once and kept for the program's life (never destroyed at exit, when
+// the toolkit's objects its watch uses are gone already).
 Hearing* hearing = nullptr;
 bool triedToHear = false;
 unsigned long typedAsHeard = 0;
@@ -113,55 +126,9 @@ bool loadKeymap(Hearing& h) {
 }
 
 void drain();
-void installQtCopies();
-void removeQtCopies();
 
-Hearing* open() {
-  if (triedToHear) return hearing;
-  triedToHear = true;
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || inputMethodTakesKeys()) return nullptr;
-  auto h = std::make_unique<Hearing>();
-  h->c = xcb_connect(nullptr, nullptr);
-  if (!h->c || xcb_connection_has_error(h->c)) {
-    if (h->c) xcb_disconnect(h->c);
-    return nullptr;
-  }
-  h->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  bool ok = h->context &&
-            xkb_x11_setup_xkb_extension(h->c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                        XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &h->xkbEvents,
-                                        nullptr);
-  if (ok) h->device = xkb_x11_get_core_keyboard_device_id(h->c);
-  ok = ok && h->device >= 0 && loadKeymap(*h);
-  if (!ok) {
-    if (h->context) xkb_context_unref(h->context);
-    xcb_disconnect(h->c);
-    return nullptr;
-  }
-  // A held key repeats as presses alone, as Qt asks for its own connection;
-  // a new keyboard or layout is read again.
-  const uint16_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-  xcb_discard_reply(h->c, xcb_xkb_per_client_flags(h->c, static_cast<xcb_xkb_device_spec_t>(h->device), detectable,
-                                                   detectable, 0, 0, 0).sequence);
-  const uint16_t changes = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
-  xcb_xkb_select_events(h->c, static_cast<xcb_xkb_device_spec_t>(h->device), changes, 0, changes, 0xff, 0xff,
-                        nullptr);
-  h->watch = loop::addWatch(xcb_get_file_descriptor(h->c), loop::Readable, [](unsigned) { drain(); });
-  hearing = h.release();
-  installQtCopies();
-  return hearing;
-}
-
-void close() {
-  if (!hearing) return;
-  removeQtCopies();
-  loop::removeWatch(hearing->watch);
-  xkb_state_unref(hearing->state);
-  xkb_keymap_unref(hearing->keymap);
-  xkb_context_unref(hearing->context);
-  xcb_disconnect(hearing->c);
-  delete hearing;
-  hearing = nullptr;
+std::deque<Heard>::iterator findHeard(Hearing& h, const Stamp& s) {
+  return std::find_if(h.heard.begin(), h.heard.end(), [&](const Heard& x) { return x.stamp == s; });
 }
 
 // Asks for the frame's keys on each of its windows that Qt hears keys on
@@ -283,7 +250,7 @@ class QtCopies : public QAbstractNativeEventFilter {
     drain();  // the same key may be waiting on our connection
     Hearing* h = hearing;
     if (!h) return false;
-    auto it = std::find_if(h->heard.begin(), h->heard.end(), [&](const Heard& x) { return x.stamp == s; });
+    auto it = findHeard(*h, s);
     if (it == h->heard.end()) {
       if (h->windows.count(window)) {
         h->qtFirst.push_back(s);
@@ -297,7 +264,7 @@ class QtCopies : public QAbstractNativeEventFilter {
       }
       return false;
     }
-    if (!it->typed) return false;  // Qt hands it over, and typedAlready pairs it then
+    if (!it->typed) return false;  // Qt hands it over, and keyHandedOver pairs it then
     h->heard.erase(it);
     return true;
   }
@@ -315,11 +282,40 @@ void drain() {
       loadKeymap(*h);
     std::free(ev);
   }
-  if (xcb_connection_has_error(h->c)) close();  // the server is gone: Qt will say so
+  if (xcb_connection_has_error(h->c)) {  // the server is gone: Qt will say so
+    qApp->removeNativeEventFilter(&qtCopies);
+    delete hearing;
+    hearing = nullptr;
+  }
 }
 
-void installQtCopies() { qApp->installNativeEventFilter(&qtCopies); }
-void removeQtCopies() { qApp->removeNativeEventFilter(&qtCopies); }
+Hearing* open() {
+  if (triedToHear) return hearing;
+  triedToHear = true;
+  if (QGuiApplication::platformName() != QLatin1String("xcb") || inputMethodTakesKeys()) return nullptr;
+  auto h = std::make_unique<Hearing>();
+  h->c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(h->c)) return nullptr;
+  h->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (!h->context ||
+      !xkb_x11_setup_xkb_extension(h->c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                   XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &h->xkbEvents, nullptr))
+    return nullptr;
+  h->device = xkb_x11_get_core_keyboard_device_id(h->c);
+  if (h->device < 0 || !loadKeymap(*h)) return nullptr;
+  // A held key repeats as presses alone, as Qt asks for its own connection;
+  // a new keyboard or layout is read again.
+  const uint16_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+  xcb_discard_reply(h->c, xcb_xkb_per_client_flags(h->c, static_cast<xcb_xkb_device_spec_t>(h->device), detectable,
+                                                   detectable, 0, 0, 0).sequence);
+  const uint16_t changes = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+  xcb_xkb_select_events(h->c, static_cast<xcb_xkb_device_spec_t>(h->device), changes, 0, changes, 0xff, 0xff,
+                        nullptr);
+  h->watch = loop::addWatch(xcb_get_file_descriptor(h->c), loop::Readable, [](unsigned) { drain(); });
+  hearing = h.release();
+  qApp->installNativeEventFilter(&qtCopies);
+  return hearing;
+}
 
 }  // namespace
 
@@ -332,27 +328,21 @@ void hearKeysOf(TopFrame* frame) {
 }
 
 void forgetKeysOf(TopFrame* frame) {
-  if (!hearing) return;
-  for (auto it = hearing->windows.begin(); it != hearing->windows.end();)
-    it = it->second == frame ? hearing->windows.erase(it) : std::next(it);
+  if (hearing) std::erase_if(hearing->windows, [frame](const auto& w) { return w.second == frame; });
 }
 
 void keysFrameActivated(TopFrame*) {
   if (hearing) hearing->waitForQt = true;
 }
 
-bool typedAlready(const QKeyEvent* e) {
+void keyHandedOver(const QKeyEvent* e) {
   Hearing* h = hearing;
-  if (!h || !e->spontaneous()) return false;
-  Stamp s{static_cast<uint8_t>(e->nativeScanCode()), static_cast<uint32_t>(e->timestamp()),
-          e->type() == QEvent::KeyPress};
-  auto it = std::find_if(h->heard.begin(), h->heard.end(), [&](const Heard& x) { return x.stamp == s; });
-  if (it == h->heard.end()) return false;
+  if (!h || !e->spontaneous()) return;
+  auto it = findHeard(*h, Stamp{static_cast<uint8_t>(e->nativeScanCode()), static_cast<uint32_t>(e->timestamp()),
+                               e->type() == QEvent::KeyPress});
   // Qt hands keys over in the order they came: the ones before this were
   // kept by an input method.
-  bool typed = it->typed;
-  h->heard.erase(h->heard.begin(), std::next(it));
-  return typed;
+  if (it != h->heard.end()) h->heard.erase(h->heard.begin(), std::next(it));
 }
 
 }  // namespace plat::qt

@@ -20,8 +20,8 @@ void forgetKeysOf(TopFrame* frame);
 // the next key waits for the toolkit's word.
 void keysFrameActivated(TopFrame* frame);
 
-// For a key event the toolkit hands to a frame: true when the key was typed
-// already, as it was heard (the event is then dropped).
-bool typedAlready(const QKeyEvent* e);
+// The toolkit hands a frame a key it was left (keys typed as heard never
+// reach the frame: their copies are dropped before the toolkit sees them).
+void keyHandedOver(const QKeyEvent* e);
 
 }  // namespace plat::qt

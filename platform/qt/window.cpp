@@ -227,10 +227,12 @@ bool TopFrame::event(QEvent* e) {
 }
 
 void TopFrame::keyPressEvent(QKeyEvent* e) {
-  if (!typedAlready(e) && win) translateKey(win, e, true);
+  keyHandedOver(e);
+  if (win) translateKey(win, e, true);
 }
 void TopFrame::keyReleaseEvent(QKeyEvent* e) {
-  if (!typedAlready(e) && win) translateKey(win, e, false);
+  keyHandedOver(e);
+  if (win) translateKey(win, e, false);
 }
 
 void TopFrame::inputMethodEvent(QInputMethodEvent* e) {
