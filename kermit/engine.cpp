@@ -389,7 +389,6 @@ BYTE KrmNextEvent() {
     // parameters.
     if (c == 'N' && krmRx.seq == (krm.seq + 1) % 64 && krm.state != KS_SEND_INIT) return Acknowledged('Y');
     ++krm.retries;
-    ++krm.totalRetries;
     if (krm.state == KS_SEND_DATA) KrmPacketTrouble();
     if (Sending() && c != 'N' && c != 'Q') ++krm.blindResends;
     KrmResend();

@@ -199,6 +199,9 @@ int KrmSendPacket(BYTE type, int seq, int length, const BYTE* data);
 void KrmWriteAgain(const BYTE* bytes, int n);
 // The last packet again (a NAK when none was sent yet), counted as a retry.
 void KrmResend();
+// One more packet went again (or was asked for again): the transfer's count
+// of retries, as the status box shows it.
+void KrmCountRetry();
 // The next packet (KrmAssemblePacket), waited for with the packet timer.
 BYTE KrmReadPacket();
 // The next wait for a packet goes on towards the timeout already running

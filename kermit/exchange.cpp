@@ -55,6 +55,11 @@ void KrmResend() {
     // Nothing sent yet: ask for the packet that is awaited.
     KrmSendPacket('N', krm.seq, 0, nullptr);
   }
+  KrmCountRetry();
+}
+
+void KrmCountRetry() {
+  ++krm.totalRetries;
   KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
 }
 

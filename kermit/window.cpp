@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "kermit/engine.h"
-#include "kermit/progress.h"
 
 namespace {
 
@@ -58,13 +57,6 @@ struct Windows {
 
 int Mod(int s) { return ((s % 64) + 64) % 64; }
 
-// A packet that went again (or was asked for again): the transfer's count
-// of retries, as the status box shows it.
-void CountRetry() {
-  ++krm.totalRetries;
-  KrmSetStatusNumber(KRMF_RETRIES, static_cast<DWORD>(krm.totalRetries));
-}
-
 // Only the peer's asking (a NAK) and a timeout count towards the retry
 // limit: a damaged answer, or a later answer that shows an earlier one
 // lost, may have the same packet go once more for the same loss. The packet
@@ -74,7 +66,7 @@ void CountRetry() {
 void Resend(int s, bool counts = true) {
   SendSlot& slot = w.out[s];
   if (counts) ++slot.retries;
-  CountRetry();
+  KrmCountRetry();
   slot.stamp = ++w.stamp;
   KrmWriteAgain(slot.bytes.data(), static_cast<int>(slot.bytes.size()));
   KrmPacketTrouble();
@@ -142,7 +134,6 @@ BYTE OnePacket(BYTE c) {
   if (!again) return c != 'Y' && c != 'N' && c != 'T' && s == krm.seq ? c : 0;
   if (krm.retries >= krmSettings.retryLimit) return KrmRetryLimitReached();
   ++krm.retries;
-  ++krm.totalRetries;
   KrmResend();
   return 0;
 }
@@ -272,7 +263,7 @@ BYTE Deliver(int s) {
 }
 
 void AnswerAgain(int s) {
-  CountRetry();
+  KrmCountRetry();
   if (!w.answers[s].empty()) KrmWriteAgain(w.answers[s].data(), static_cast<int>(w.answers[s].size()));
   else KrmSendPacket('Y', s, 0, nullptr);
 }
@@ -283,7 +274,7 @@ BYTE ReceiveSide() {
     if (krmRx.state <= KR_HUNT && w.in[krm.seq].busy) return Deliver(krm.seq);
     if (w.hinted[krm.seq]) {
       Nak(krm.seq);
-      CountRetry();
+      KrmCountRetry();
     }
     BYTE c = KrmReadPacket();
     if (c == '$' || c == 'E') return c;
@@ -291,7 +282,7 @@ BYTE ReceiveSide() {
       if (krm.retries >= krmSettings.retryLimit) return KrmRetryLimitReached();
       ++krm.retries;
       ++w.arrivals;
-      if (AskForDamaged()) CountRetry();
+      if (AskForDamaged()) KrmCountRetry();
       if (c == 'T') return '$';
       continue;
     }
