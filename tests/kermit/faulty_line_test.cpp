@@ -131,6 +131,18 @@ class FaultyLine : public PeerProgramTest {
     return text;
   }
 
+  // A relay for each transfer, faulting at `rate` per byte with its own
+  // seed, counting from `firstSeed`. False when one does not start (those
+  // started are stopped again).
+  static bool StartRelays(std::vector<Relay>& relays, const std::string& rate, int firstSeed) {
+    for (size_t i = 0; i < relays.size(); ++i) {
+      if (relays[i].Start({"--rate", rate, "--seed", std::to_string(firstSeed + static_cast<int>(i))})) continue;
+      for (size_t k = 0; k < i; ++k) relays[k].Stop();
+      return false;
+    }
+    return true;
+  }
+
   // Inside a child, at 1 in 100: a transfer may fail, but ends with a
   // message, and says "done" only with `file` identical to `data`.
   static void ExpectNoFalseSuccess(const std::string& text, const char* file, const std::string& data) {
@@ -152,10 +164,9 @@ TEST_F(FaultyLine, TwoTarveksCompleteEveryTransferAtOneInAThousand) {
   std::vector<Relay> relays(static_cast<size_t>(transfers));
   std::vector<pid_t> receivers, senders;
   const char* rate = std::getenv("TARVEK_FAULTY_RATE");
+  ASSERT_TRUE(StartRelays(relays, rate ? rate : "0.001", EnvInt("TARVEK_FAULTY_SEED", 1000)));
   for (int i = 0; i < transfers; ++i) {
     Relay& relay = relays[static_cast<size_t>(i)];
-    ASSERT_TRUE(relay.Start(
-        {"--rate", rate ? rate : "0.001", "--seed", std::to_string(EnvInt("TARVEK_FAULTY_SEED", 1000) + i)}));
     std::string data = Random(size, 500u + static_cast<unsigned>(i));
     receivers.push_back(Spawn(DeviceProfile(relay.a, kKermit), [&, data] {
       EXPECT_EQ(Transfer(KRM_RECEIVE, seconds_), "Transaction Done");
@@ -186,10 +197,10 @@ TEST_F(FaultyLine, TwoTarveksAtOneInAHundredNoFalseSuccessAndNoSilentFailure) {
   int transfers = EnvInt("TARVEK_FAULTY_GKERMIT", 2);
   const size_t size = static_cast<size_t>(EnvInt("TARVEK_FAULTY_GKSIZE", 2048));
   std::vector<Relay> relays(static_cast<size_t>(transfers));
+  ASSERT_TRUE(StartRelays(relays, "0.01", 3000));
   std::vector<pid_t> kids;
   for (int i = 0; i < transfers; ++i) {
     Relay& relay = relays[static_cast<size_t>(i)];
-    ASSERT_TRUE(relay.Start({"--rate", "0.01", "--seed", std::to_string(3000 + i)}));
     std::string data = Random(size, 900u + static_cast<unsigned>(i));
     kids.push_back(Spawn(DeviceProfile(relay.a, kKermit), [&, data] {
       ExpectNoFalseSuccess(Transfer(KRM_RECEIVE, seconds_ - 15, true), "data.bin", data);
@@ -212,10 +223,10 @@ TEST_F(FaultyLine, AgainstGkermitAtOneInAHundredNoFalseSuccessAndNoSilentFailure
   int transfers = EnvInt("TARVEK_FAULTY_GKERMIT", 2);
   const size_t size = static_cast<size_t>(EnvInt("TARVEK_FAULTY_GKSIZE", 2048));
   std::vector<Relay> relays(static_cast<size_t>(transfers));
+  ASSERT_TRUE(StartRelays(relays, "0.01", 2000));
   std::vector<pid_t> kids;
   for (int i = 0; i < transfers; ++i) {
     Relay& relay = relays[static_cast<size_t>(i)];
-    ASSERT_TRUE(relay.Start({"--rate", "0.01", "--seed", std::to_string(2000 + i)}));
     std::string data = Random(size, 700u + static_cast<unsigned>(i));
     bool send = i % 2 == 1;
     kids.push_back(Spawn(DeviceProfile(relay.a, kKermitShort), [&, data, send, device = relay.b] {
