@@ -346,11 +346,8 @@ TEST_F(KermitSettingsDialogs, SaveWritesTheKeysInOrderAndTheNextStartReadsThem) 
 TEST_F(KermitSettingsDialogs, SaveOnAFullDiskIsReportedAndTheProfileKept) {
   testsupport::SmallFileSystem fs(64);
   if (!fs.Unavailable().empty()) GTEST_SKIP() << fs.Unavailable();
-  const std::string& mountPoint = fs.Dir();
   RunProgram("", [&] {
-    const std::string ini = mountPoint + "/WIN.INI";
-    std::filesystem::copy_file(dir_ + "/WIN.INI", ini);
-    setenv("TARVEK_WININI", ini.c_str(), 1);
+    const std::string ini = fs.TakeProfile(dir_ + "/WIN.INI");
     const std::string before = screendlg::FileText(ini);
     ASSERT_TRUE(fs.Fill());
     for (int command : {KRM_SET_PROTOCOL, KRM_SET_PACKETS}) {

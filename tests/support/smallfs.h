@@ -62,6 +62,16 @@ class SmallFileSystem {
   // Where it is mounted.
   const std::string& Dir() const { return dir_; }
 
+  // Moves the program's profile onto this disk: a copy of the WIN.INI at
+  // `profile`, which the program then reads and writes (TARVEK_WININI). Its
+  // path here.
+  std::string TakeProfile(const std::string& profile) const {
+    std::string ini = dir_ + "/WIN.INI";
+    std::filesystem::copy_file(profile, ini);
+    setenv("TARVEK_WININI", ini.c_str(), 1);
+    return ini;
+  }
+
   // Fills the file system with one file, then frees `leave` bytes of it
   // (rounded down to whole pages by the file system). True when it was full.
   bool Fill(long leave = 0) const {
