@@ -46,7 +46,22 @@ Count counts[] = {{KRMF_BYTES, 0, FALSE, FALSE},
                   {KRMF_RETRIES, 0, FALSE, FALSE}};
 BOOL countsDue = FALSE;  // the timer is set
 
-void ShowCountsNow();
+void ShowCountsNow() {
+  if (countsDue) KillTimer(krmShell.hwndMain, kCountsTimer);
+  countsDue = FALSE;
+  HWND box = KrmStatusBox();
+  for (Count& c : counts) {
+    if (!c.pending) continue;
+    c.pending = FALSE;
+    c.shown = box != nullptr;
+    if (!box) continue;
+    char text[12];
+    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(c.value));
+    SetDlgItemText(box, c.field, text);
+  }
+  if (krmShell.hwndMain && IsIconic(krmShell.hwndMain)) InvalidateRect(krmShell.hwndMain, nullptr, TRUE);
+}
+
 void ShowCounts(HWND, UINT, UINT, DWORD) { ShowCountsNow(); }
 
 void ForgetCounts() {
@@ -62,15 +77,6 @@ void MenuState(BOOL running) {
   for (UINT id : kTransferItems) EnableMenuItem(menu, id, running ? MF_GRAYED : MF_ENABLED);
   for (UINT id : kCancelItems) EnableMenuItem(menu, id, running ? MF_ENABLED : MF_GRAYED);
 }
-
-}  // namespace
-
-BOOL KRMHIDECHILDREN(HWND hwndChild, LPARAM lParam) {
-  ShowWindow(hwndChild, static_cast<int>(lParam));
-  return TRUE;
-}
-
-namespace {
 
 // The box goes over the terminal windows, which are hidden first.
 void OpenStatusBox() {
@@ -92,14 +98,8 @@ void CloseStatusBox() {
   if (!GetFocus() && IsWindow(krmShell.hwndMain)) SetFocus(krmShell.hwndMain);
 }
 
-}  // namespace
-
-HWND KrmStatusBox() { return hwndStatus && IsWindow(hwndStatus) ? hwndStatus : nullptr; }
-
-namespace {
-
 void SetText(int field, const char* text) {
-  if (hwndStatus && IsWindow(hwndStatus)) SetDlgItemText(hwndStatus, field, text);
+  if (HWND box = KrmStatusBox()) SetDlgItemText(box, field, text);
 }
 
 void SetNumber(int field, DWORD value) {
@@ -114,22 +114,6 @@ void SetNumber(int field, DWORD value) {
   if (!KrmStatusBox() && !IsIconic(krmShell.hwndMain)) return;
   countsDue = SetTimer(krmShell.hwndMain, kCountsTimer, kCountsMs, ShowCounts) != 0;
   if (!countsDue) ShowCountsNow();  // no timer to be had: show them now
-}
-
-void ShowCountsNow() {
-  if (countsDue) KillTimer(krmShell.hwndMain, kCountsTimer);
-  countsDue = FALSE;
-  HWND box = KrmStatusBox();
-  for (Count& c : counts) {
-    if (!c.pending) continue;
-    c.pending = FALSE;
-    c.shown = box != nullptr;
-    if (!box) continue;
-    char text[12];
-    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(c.value));
-    SetDlgItemText(box, c.field, text);
-  }
-  if (krmShell.hwndMain && IsIconic(krmShell.hwndMain)) InvalidateRect(krmShell.hwndMain, nullptr, TRUE);
 }
 
 void Started() {
@@ -158,6 +142,13 @@ void Ended(const char* message) {
 }
 
 }  // namespace
+
+BOOL KRMHIDECHILDREN(HWND hwndChild, LPARAM lParam) {
+  ShowWindow(hwndChild, static_cast<int>(lParam));
+  return TRUE;
+}
+
+HWND KrmStatusBox() { return hwndStatus && IsWindow(hwndStatus) ? hwndStatus : nullptr; }
 
 void KrmFillStatusSink() {
   krmStatus = KRMSTATUSSINK{Started, SetText, SetNumber, Agreed, ShowCountsNow, Ended};
