@@ -78,6 +78,7 @@ BOOL KrmCommand(HWND hwnd, WORD command) {
       if (KrmChooseSendFiles(hwnd) > 0) KrmStartCommand(KRM_SEND);
       break;
     case KRM_CANCEL_ABRUPTLY:
+    case KRM_CANCEL_NICELY:
       if (busy) KrmCancelTransfer(KRMS_CANCELLED);
       break;
     case KRM_CANCEL_FILE:
@@ -85,9 +86,6 @@ BOOL KrmCommand(HWND hwnd, WORD command) {
       break;
     case KRM_CANCEL_BATCH:
       if (busy) krm.cancel = KC_BATCH;
-      break;
-    case KRM_CANCEL_NICELY:
-      if (busy) KrmCancelTransfer(KRMS_CANCELLED);
       break;
     case KRM_SET_PROTOCOL:
       if (!busy) KrmProtocolDialog(hwnd);
