@@ -310,14 +310,11 @@ BYTE AsTableEvent(BYTE c) {
   return c;
 }
 
-// A cancel that waits for the peer's answer to the packet on its way; 0: none.
-int cancelAfterAnswer = 0;
-
 // The answer (or the timeout) has come: the error packet goes numbered for
 // the packet the peer waits for now, the next one when it took ours.
 BYTE CancelNow(BYTE c) {
-  int statusId = cancelAfterAnswer;
-  cancelAfterAnswer = 0;
+  int statusId = krm.cancelAfterAnswer;
+  krm.cancelAfterAnswer = 0;
   if (c == 'E') return c;  // the peer ended it first
   bool taken = (c == 'Y' && krmRx.seq == krm.seq) || (c == 'N' && krmRx.seq == (krm.seq + 1) % 64);
   if (taken) krm.seq = static_cast<INT16>((krm.seq + 1) % 64);
@@ -341,7 +338,7 @@ void KrmCancelTransfer(int statusId) {
     KrmGiveUp(statusId);
     return;
   }
-  cancelAfterAnswer = statusId;
+  krm.cancelAfterAnswer = statusId;
   int ms = KrmLineMs(krmSent.length + 100) + 2 * krm.exchangeMs + 1000;
   SetTimer(krmShell.hwndMain, IDT_KRMPACKET, static_cast<UINT>(ms), KRMDOTIMEOUT);
 }
@@ -350,10 +347,9 @@ BYTE KrmNextEvent() {
   if (krm.pending) {
     BYTE e = krm.pending;
     krm.pending = 0;
-    if (e == 's' || e == 'v') cancelAfterAnswer = 0;  // a new transfer starts
     return e;
   }
-  if (cancelAfterAnswer) {
+  if (krm.cancelAfterAnswer) {
     BYTE c = AsTableEvent(KrmReadPacket());
     return c == '$' ? c : CancelNow(c);
   }

@@ -133,6 +133,9 @@ struct KRMENGINE {
   INT16 totalRetries;
   DWORD packetCount;
   KRMCANCEL cancel;
+  // A cancel that waits for the peer's answer to the packet on its way (a
+  // peer that takes one packet at a time): the text it ends with; 0: none.
+  int cancelAfterAnswer;
   std::vector<std::string> sendList;
   size_t nextName;  // the next entry of sendList to send
   std::string currentName;

@@ -86,6 +86,7 @@ void KrmStartTransfer() {
   krm.retries = 0;
   krm.totalRetries = 0;
   krm.cancel = KC_NONE;
+  krm.cancelAfterAnswer = 0;
   krm.nextName = 0;
   krm.active = TRUE;
   KrmFlushLine(TRUE);
