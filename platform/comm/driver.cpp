@@ -417,8 +417,7 @@ void Port::receive(const uint8_t* p, size_t n) {
     // Runs of plain bytes go into the queue whole.
     size_t i = 0;
     while (i < n) {
-      size_t run = i;
-      run = plainRun(p, run, n);
+      size_t run = plainRun(p, i, n);
       if (rx_.pushSome(p + i, run - i) < run - i) error_ |= CE_RXOVER;
       if (run < n) deliver(p[run]);
       i = run + 1;
