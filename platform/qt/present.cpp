@@ -24,7 +24,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/caret.h"
 #include "core/window.h"
 #include "gdi/surface.h"
 #include "qt/window.h"
@@ -106,12 +105,7 @@ void presentDirect(StoreWidget* widget, const QRegion& region) {
   if (!c || !widget->presentGc || !w || !w->surface || !widget->isVisible()) return;
   Surface& s = *w->surface;
   QRect bounds = QRect(0, 0, s.width, s.height).intersected(widget->rect());
-  const CaretState& caret = caretState();
-  QRect caretRect;
-  if (caret.owner == w && caret.drawn()) {
-    RECT r = caret.rect();
-    caretRect = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-  }
+  const QRect caretRect = widget->caretRect();
   // A request holds at most this many bytes of pixels (24 bytes of header).
   size_t maxBytes = static_cast<size_t>(xcb_get_maximum_request_length(c)) * 4 - 24;
   auto window = static_cast<xcb_window_t>(widget->winId());

@@ -113,12 +113,17 @@ void StoreWidget::paintEvent(QPaintEvent* e) {
   }
   QPainter p(this);
   paintStore(win, p, e->rect());
-  const CaretState& c = caretState();
-  if (c.owner == win && c.drawn()) {
-    RECT r = c.rect();
+  if (QRect caret = caretRect(); !caret.isEmpty()) {
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::white);
+    p.fillRect(caret, Qt::white);
   }
+}
+
+QRect StoreWidget::caretRect() const {
+  const CaretState& c = caretState();
+  if (!win || c.owner != win || !c.drawn()) return QRect();
+  RECT r = c.rect();
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 // ---- TopFrame ------------------------------------------------------------------

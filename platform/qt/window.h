@@ -23,6 +23,9 @@ class StoreWidget : public QWidget {
   bool direct() const { return presentGc != 0; }
   // Nothing paints it but itself (no backing store behind it).
   QPaintEngine* paintEngine() const override { return nullptr; }
+  // Where the caret is drawn over it, as the inverse of what it covers;
+  // empty while the caret is elsewhere or not drawn.
+  QRect caretRect() const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
