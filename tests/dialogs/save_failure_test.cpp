@@ -62,13 +62,10 @@ TEST_F(SetupTest, SaveSettingsOnAFullOrReadOnlyDiskIsReportedAndTheProfileKept) 
   for (const Disk& disk : disks) {
     testsupport::SmallFileSystem fs(64);
     if (!fs.Unavailable().empty()) GTEST_SKIP() << fs.Unavailable();
-    const std::string& mountPoint = fs.Dir();
     InProgram("", [&] {
       // The profile moves onto the small disk; the keys the dialogs save
       // are missing there, so that each save must write.
-      const std::string ini = mountPoint + "/WIN.INI";
-      std::filesystem::copy_file(dir_ + "/WIN.INI", ini);
-      setenv("TARVEK_WININI", ini.c_str(), 1);
+      const std::string ini = testsupport::MoveProfileOnto(fs, dir_ + "/WIN.INI");
       ForgetSection();
       const std::string before = FileText(ini);
       ASSERT_TRUE(disk.readOnly ? fs.MakeReadOnly() : fs.Fill()) << disk.what;
@@ -82,7 +79,7 @@ TEST_F(SetupTest, SaveSettingsOnAFullOrReadOnlyDiskIsReportedAndTheProfileKept) 
         EXPECT_EQ(FileText(ini), before) << d.name << ": the profile is as it was";
       }
       std::vector<std::string> left;
-      for (const auto& e : std::filesystem::directory_iterator(mountPoint))
+      for (const auto& e : std::filesystem::directory_iterator(fs.Dir()))
         if (e.path().filename() != "WIN.INI" && e.path().filename() != "filler") left.push_back(e.path());
       EXPECT_TRUE(left.empty()) << "temporary files left: " << left.size();
     });
