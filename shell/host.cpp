@@ -1,8 +1,8 @@
 // The shell's side of emulation/host.h that has no other home: what a
 // terminal reset returns to, the line's parameters, and a fault of the
-// program. (SendToLine is in sendline.cpp, SendAnswerback in commands.cpp,
-// SetLocalEcho in winmain.cpp, ApplyColors and SetScreenColumns in
-// shared.cpp.)
+// program. (SendToLine is in sendline.cpp, SendAnswerback in
+// profilestrings.cpp, SetLocalEcho in winmain.cpp, ApplyColors and
+// SetScreenColumns in shared.cpp.)
 #include "emulation/host.h"
 
 #include "shell/settings.h"
