@@ -28,12 +28,16 @@ struct Press {
   bool shift = false, ctrl = false;
 };
 
+// The characters a US keyboard, the X server's own, types with Shift.
+const std::string kShifted = "!\"#$%&()*+:<>?@^_{|}~";
+
+// The presses that type ASCII text `s` (a Latin-1 keysym is its character).
 std::vector<Press> Text(const std::string& s) {
   std::vector<Press> v;
   for (char c : s) {
     if (c == '\r') v.push_back({XK_Return});
     else if (c >= 'A' && c <= 'Z') v.push_back({static_cast<KeySym>(c - 'A' + 'a'), true});
-    else v.push_back({static_cast<KeySym>(static_cast<unsigned char>(c)), std::string("!\"#$%&()*+:<>?@^_{|}~").find(c) != std::string::npos});
+    else v.push_back({static_cast<KeySym>(static_cast<unsigned char>(c)), kShifted.find(c) != std::string::npos});
   }
   return v;
 }
