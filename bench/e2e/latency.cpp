@@ -48,7 +48,7 @@ constexpr int kStripW = 8;
 
 struct Band {
   std::string bytes;
-  int stride = 0;
+  int stride = 0, pixelBytes = 0;  // bytes a row, bytes a pixel
   bool operator==(const Band& o) const { return bytes == o.bytes; }
 };
 
@@ -58,6 +58,7 @@ Band grab(Display* d, const Area& a) {
   if (!img) return b;
   b.bytes.assign(img->data, static_cast<size_t>(img->bytes_per_line) * img->height);
   b.stride = img->bytes_per_line;
+  b.pixelBytes = img->bits_per_pixel / 8;
   XDestroyImage(img);
   return b;
 }
@@ -128,8 +129,8 @@ Area locateBlock(Display* d, KeyCode key) {
   usleep(300000);
   Band after = grab(d, kBand);
   int left = kBand.w, right = -1, top = kBand.h, bottom = -1;
-  if (before.stride == after.stride && before.bytes.size() == after.bytes.size() && before.stride > 0) {
-    int bpp = before.stride / kBand.w;
+  if (before.stride == after.stride && before.bytes.size() == after.bytes.size() && before.pixelBytes > 0) {
+    int bpp = before.pixelBytes;
     for (int y = 0; y < kBand.h; ++y)
       for (int x = 0; x < kBand.w; ++x) {
         size_t at = static_cast<size_t>(y) * before.stride + static_cast<size_t>(x) * bpp;
