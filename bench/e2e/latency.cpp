@@ -178,7 +178,7 @@ bool runLatency(const std::string& hostCommand, const Terminal* terminals, int c
   }
   KeyCode key = XKeysymToKeycode(d, XStringToKeysym("a"));
   char logName[] = "/tmp/bench_e2e_host_XXXXXX";
-  int log = mkstemp(logName);
+  int log = mkostemp(logName, O_CLOEXEC);  // the terminals started need not hold it
   if (log >= 0) setenv(kHostLog, logName, 1);
   std::printf("key to pixels (%d keys a terminal; in: key to host, out: host's answer to pixels)\n", samples);
   for (int i = 0; i < count; ++i) {
