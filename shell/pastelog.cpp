@@ -111,13 +111,18 @@ namespace {
 // that emptied it).
 BOOL logGiven = FALSE;
 
+// Tells the user that the log could not be written, and why (an errno).
+void ReportLogWriteError(int error) {
+  MessageBoxFileError(shell.hwndMain, IDS_LOGWRITEERROR, shell.logPath, error, MB_OK | MB_ICONEXCLAMATION);
+}
+
 // Ends the open log after a failed write: what was written stays, the menu
 // offers a new log, and the user is told.
 void AbandonLog(int error) {
   _lclose(shell.logFile);
   shell.logFile = 0;
   ShowLogMenuItem(shell.hwndMain, FALSE);
-  MessageBoxFileError(shell.hwndMain, IDS_LOGWRITEERROR, shell.logPath, error, MB_OK | MB_ICONEXCLAMATION);
+  ReportLogWriteError(error);
 }
 
 }  // namespace
@@ -139,7 +144,7 @@ void CloseLog() {
     // The system may report a failed write only now (a full disk, a lost
     // network file system).
     shell.logFile = 0;
-    MessageBoxFileError(shell.hwndMain, IDS_LOGWRITEERROR, shell.logPath, errno ? errno : EIO, MB_OK | MB_ICONEXCLAMATION);
+    ReportLogWriteError(errno ? errno : EIO);
     return;
   }
   if (length == 0 && !logGiven) DeleteFileByPath(shell.logPath);
