@@ -132,7 +132,7 @@ class PortsTest : public ProgramTest {
 TEST_F(PortsTest, ThePortAndSpeedOfTheCommandLineHoldForThisRunOnly) {
   InChild([&] {
     Pty host, other;
-    WriteProfile("COM1=" + other.slavePath() + "\n", "Baudrate=2400\n");
+    WriteProfile(Com1(other), "Baudrate=2400\n");
     std::string profile = dir_ + "/elsewhere.ini";
     std::filesystem::rename(dir_ + "/WIN.INI", profile);
     CommandLine({"--profile", profile, "-b", "19200", host.slavePath()});
@@ -143,12 +143,12 @@ TEST_F(PortsTest, ThePortAndSpeedOfTheCommandLineHoldForThisRunOnly) {
       host.write("from the command line's port");
       EXPECT_TRUE(PumpUntil([&] { return ScreenRow(0) == "from the command line's port"; })) << ScreenRow(0);
       std::string before = ReadFile(profile);
-      EXPECT_NE(before.find("COM1=" + other.slavePath() + "\n"), std::string::npos) << before;
+      EXPECT_NE(before.find(Com1(other)), std::string::npos) << before;
       EXPECT_NE(before.find("Baudrate=2400\n"), std::string::npos) << before;
       // Modem with "Save Settings": its keys, from the line in force.
       Modem(IDC_SAVESETTINGS);
       std::string after = ReadFile(profile);
-      EXPECT_NE(after.find("COM1=" + other.slavePath() + "\n"), std::string::npos) << after;
+      EXPECT_NE(after.find(Com1(other)), std::string::npos) << after;
       EXPECT_NE(after.find("Baudrate=19200\n"), std::string::npos) << after;
       Close();
     });

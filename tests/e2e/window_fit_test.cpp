@@ -70,7 +70,7 @@ TEST_F(ProgramTest, TheWindowOpensShowingTheWholeScreenOrAsMuchAsFits) {
     SCOPED_TRACE(c.profile);
     InChild([&] {
       Pty host;
-      WriteProfile("COM1=" + host.slavePath() + "\n", c.profile);
+      WriteProfile(Com1(host), c.profile);
       RunTarvek([&] {
         Fit f = Look();
         SCOPED_TRACE(Show(f));
@@ -97,7 +97,7 @@ TEST_F(ProgramTest, TheWindowOpensShowingTheWholeScreenOrAsMuchAsFits) {
 TEST_F(ProgramTest, TheFittedWindowFollowsTheColumnSwitchAndASmallerOneKeepsItsSize) {
   InChild([&] {
     Pty host;
-    WriteProfile("COM1=" + host.slavePath() + "\n");
+    WriteProfile(Com1(host));
     RunTarvek([&] {
       SetScreenColumns(132);  // 132 x 5 pixels: still fits
       Fit f = Look();

@@ -81,7 +81,7 @@ TEST_F(ScreenFont, TheDesktopsMonospaceUnlessTheProfileNamesAFaceOfItsOwn) {
     InChild([&] {
       MakeDesktop(dir_);
       e2e::Pty host;
-      WriteProfile("COM1=" + host.slavePath() + "\n", c.profile);
+      WriteProfile(e2e::Com1(host), c.profile);
       RunTarvek([&] {
         EXPECT_EQ(Face(), c.face);
         // The default cell sizes, the 80-column one in use.
@@ -98,7 +98,7 @@ TEST_F(ScreenFont, SizesOutsideWhatTheFaceOffersBecomeTheNearestItOffers) {
   InChild([&] {
     MakeDesktop(dir_);
     e2e::Pty host;
-    WriteProfile("COM1=" + host.slavePath() + "\n",
+    WriteProfile(e2e::Com1(host),
                  "NFontWidth=100\nNFontHeight=1000\nSFontWidth=1\nSFontHeight=1\n");
     RunTarvek([&] {
       std::vector<std::string> offered = OfferedSizes();

@@ -22,7 +22,7 @@ namespace screendlg {
 void ScreenDialogTest::RunProgram(const std::string& tarvek, const std::function<void(e2e::Pty&)>& script) {
   InChild([&] {
     e2e::Pty host;
-    WriteProfile("COM1=" + host.slavePath() + "\n", tarvek);
+    WriteProfile(e2e::Com1(host), tarvek);
     size_t next = 0;
     plat::testing::SetMessageBoxHook([&](HWND, const std::string& text, const std::string& caption, UINT type) {
       boxes_.push_back(e2e::Box{text, caption, type});

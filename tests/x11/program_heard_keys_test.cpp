@@ -84,7 +84,7 @@ class ProgramHeardKeys : public e2e::ProgramTest {
 TEST_F(ProgramHeardKeys, KeysReachTheLineOnceAndInOrderWhicheverWayTheyCome) {
   InChild([&] {
     e2e::Pty host;
-    WriteProfile("COM1=" + host.slavePath() + "\n");
+    WriteProfile(e2e::Com1(host));
     RunTarvek([&] {
       Display* d = XOpenDisplay(nullptr);
       ASSERT_NE(d, nullptr);

@@ -228,7 +228,7 @@ class ProgramKeys : public e2e::ProgramTest {};
 TEST_F(ProgramKeys, EveryKeyOfAUsAndAGermanKeyboardReachesTheLine) {
   InChild([&] {
     e2e::Pty host;
-    WriteProfile("COM1=" + host.slavePath() + "\n", "AltKeypad=1\n");
+    WriteProfile(e2e::Com1(host), "AltKeypad=1\n");
     RunTarvek([&] {
       auto* w = static_cast<QWidget*>(plat::testing::KeyboardWidget(shell.hwndMain));
       ASSERT_NE(w, nullptr);
