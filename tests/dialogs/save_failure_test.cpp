@@ -65,7 +65,7 @@ TEST_F(SetupTest, SaveSettingsOnAFullOrReadOnlyDiskIsReportedAndTheProfileKept) 
     InProgram("", [&] {
       // The profile moves onto the small disk; the keys the dialogs save
       // are missing there, so that each save must write.
-      const std::string ini = testsupport::MoveProfileOnto(fs, dir_ + "/WIN.INI");
+      const std::string ini = fs.TakeProfile(dir_ + "/WIN.INI");
       ForgetSection();
       const std::string before = FileText(ini);
       ASSERT_TRUE(disk.readOnly ? fs.MakeReadOnly() : fs.Fill()) << disk.what;

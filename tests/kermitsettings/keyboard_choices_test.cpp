@@ -123,7 +123,7 @@ TEST_F(KeyboardChoices, AreTakenAtOnceWhateverComesNext) {
   };
   InChild([&] {
     e2e::Pty host;
-    WriteProfile("COM1=" + host.slavePath() + "\n");
+    WriteProfile(e2e::Com1(host));
     RunTarvek([&] {
       HWND recorder = Recorder();
       for (const auto& row : rows) {

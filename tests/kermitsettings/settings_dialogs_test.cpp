@@ -110,7 +110,7 @@ class KermitSettingsDialogs : public e2e::ProgramTest {
   void RunProgram(const std::string& kermit, const std::function<void()>& script) {
     InChild([&] {
       e2e::Pty host;
-      WriteProfile("COM1=" + host.slavePath() + "\n");
+      WriteProfile(e2e::Com1(host));
       std::ofstream(dir_ + "/WIN.INI", std::ios::app) << "[Kermit]\n" << kermit;
       AnswerBoxes(IDOK);
       RunTarvek([&] {

@@ -100,14 +100,4 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-// Moves the program's profile onto `fs`: the file `ini` is copied there and
-// the copy named in TARVEK_WININI, so that the program reads and saves the
-// copy from now on. Returns the copy's path.
-inline std::string MoveProfileOnto(const SmallFileSystem& fs, const std::string& ini) {
-  std::string moved = fs.Dir() + "/WIN.INI";
-  std::filesystem::copy_file(ini, moved);
-  setenv("TARVEK_WININI", moved.c_str(), 1);
-  return moved;
-}
-
 }  // namespace testsupport

@@ -55,7 +55,7 @@ class ProgramPixels : public e2e::ProgramTest {};
 TEST_F(ProgramPixels, TheServerShowsTheStoreAfterOutputAndAfterAnExpose) {
   InChild([&] {
     e2e::Pty host;
-    WriteProfile("COM1=" + host.slavePath() + "\n");
+    WriteProfile(e2e::Com1(host));
     RunTarvek([&] {
       ASSERT_NE(Connection(), nullptr);
       std::string text;
