@@ -234,6 +234,16 @@ void heardKey(Hearing& h, const xcb_key_press_event_t* k, bool press) {
 // Qt's copy of each key, before Qt makes anything of it: one typed here is
 // dropped at once (Qt's own work on a key, done in the same pass of the
 // event loop, would hold up the line).
+// Each key event Qt reads, in the order it reads them, numbered, until Qt
+// hands it over: an input method's text is placed among them by number.
+struct QtRead {
+  Stamp stamp;
+  unsigned long number;
+};
+std::deque<QtRead> qtRead;
+unsigned long qtReadCount = 0;
+constexpr size_t kMostRead = 256;
+
 class QtCopies : public QAbstractNativeEventFilter {
  public:
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -242,7 +252,11 @@ class QtCopies : public QAbstractNativeEventFilter {
     uint8_t t = ev->response_type & 0x7f;
     if (t != XCB_KEY_PRESS && t != XCB_KEY_RELEASE) return false;
     auto* k = static_cast<const xcb_key_press_event_t*>(message);
-    return qtHasKey(Stamp{k->detail, k->time, t == XCB_KEY_PRESS}, k->event);
+    Stamp s{k->detail, k->time, t == XCB_KEY_PRESS};
+    if (hearing && qtHasKey(s, k->event)) return true;
+    qtRead.push_back({s, ++qtReadCount});
+    if (qtRead.size() > kMostRead) qtRead.pop_front();
+    return false;
   }
 
  private:
@@ -283,7 +297,6 @@ void drain() {
     std::free(ev);
   }
   if (xcb_connection_has_error(h->c)) {  // the server is gone: Qt will say so
-    qApp->removeNativeEventFilter(&qtCopies);
     delete hearing;
     hearing = nullptr;
   }
@@ -292,7 +305,9 @@ void drain() {
 Hearing* open() {
   if (triedToHear) return hearing;
   triedToHear = true;
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || inputMethodTakesKeys()) return nullptr;
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  qApp->installNativeEventFilter(&qtCopies);
+  if (inputMethodTakesKeys()) return nullptr;
   auto h = std::make_unique<Hearing>();
   h->c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(h->c)) return nullptr;
@@ -313,7 +328,6 @@ Hearing* open() {
                         nullptr);
   h->watch = loop::addWatch(xcb_get_file_descriptor(h->c), loop::Readable, [](unsigned) { drain(); });
   hearing = h.release();
-  qApp->installNativeEventFilter(&qtCopies);
   return hearing;
 }
 
@@ -335,15 +349,22 @@ void keysFrameActivated(TopFrame*) {
   if (hearing) hearing->waitForQt = true;
 }
 
-void keyHandedOver(const QKeyEvent* e) {
-  Hearing* h = hearing;
-  if (!h || !e->spontaneous()) return;
-  auto it = findHeard(*h, Stamp{static_cast<uint8_t>(e->nativeScanCode()), static_cast<uint32_t>(e->timestamp()),
-                               e->type() == QEvent::KeyPress});
-  // Qt hands keys over in the order they came: the ones before this were
+unsigned long keyHandedOver(const QKeyEvent* e) {
+  if (!e->spontaneous()) return 0;
+  Stamp s{static_cast<uint8_t>(e->nativeScanCode()), static_cast<uint32_t>(e->timestamp()),
+          e->type() == QEvent::KeyPress};
+  // Qt hands keys over in the order it read them: the ones before this were
   // kept by an input method.
-  if (it != h->heard.end()) h->heard.erase(h->heard.begin(), std::next(it));
+  if (Hearing* h = hearing)
+    if (auto it = findHeard(*h, s); it != h->heard.end()) h->heard.erase(h->heard.begin(), std::next(it));
+  auto it = std::find_if(qtRead.begin(), qtRead.end(), [&](const QtRead& r) { return r.stamp == s; });
+  if (it == qtRead.end()) return 0;
+  unsigned long number = it->number;
+  qtRead.erase(qtRead.begin(), std::next(it));
+  return number;
 }
+
+unsigned long keysQtRead() { return qtReadCount; }
 
 }  // namespace plat::qt
 

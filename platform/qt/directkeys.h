@@ -22,6 +22,12 @@ void keysFrameActivated(TopFrame* frame);
 
 // The toolkit hands a frame a key it was left (keys typed as heard never
 // reach the frame: their copies are dropped before the toolkit sees them).
-void keyHandedOver(const QKeyEvent* e);
+// Returns the key's place among the key events the toolkit read from the
+// server (counting from 1), or 0 when it came from elsewhere.
+unsigned long keyHandedOver(const QKeyEvent* e);
+// How many key events the toolkit has read from the server. An input
+// method composes while the toolkit reads, ahead of the keys it read before
+// and still holds: its text belongs behind the keys up to this count.
+unsigned long keysQtRead();
 
 }  // namespace plat::qt

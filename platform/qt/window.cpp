@@ -231,18 +231,31 @@ bool TopFrame::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-void TopFrame::keyPressEvent(QKeyEvent* e) {
-  keyHandedOver(e);
-  if (win) translateKey(win, e, true);
-}
-void TopFrame::keyReleaseEvent(QKeyEvent* e) {
-  keyHandedOver(e);
-  if (win) translateKey(win, e, false);
+void TopFrame::keyPressEvent(QKeyEvent* e) { takeKey(e, true); }
+void TopFrame::keyReleaseEvent(QKeyEvent* e) { takeKey(e, false); }
+
+void TopFrame::takeKey(QKeyEvent* e, bool press) {
+  unsigned long read = keyHandedOver(e);
+  if (read == 0 || read > heldAfter) sendHeldText();  // the text came before this key
+  if (win) translateKey(win, e, press);
 }
 
 void TopFrame::inputMethodEvent(QInputMethodEvent* e) {
-  if (win) inputMethodText(win, e->commitString());
+  // Qt's compose rules finish a character while Qt reads the server's
+  // events, ahead of keys it read before and still holds: the text waits
+  // for those keys (or for the end of this pass of the event loop).
+  if (!e->commitString().isEmpty()) {
+    sendHeldText();
+    heldText = e->commitString();
+    heldAfter = keysQtRead();
+    QMetaObject::invokeMethod(this, &TopFrame::sendHeldText, Qt::QueuedConnection);
+  }
   e->accept();
+}
+
+void TopFrame::sendHeldText() {
+  if (!heldText.isEmpty() && win) inputMethodText(win, heldText);
+  heldText.clear();
 }
 
 QVariant TopFrame::inputMethodQuery(Qt::InputMethodQuery query) const {

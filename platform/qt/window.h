@@ -59,6 +59,11 @@ class TopFrame : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
+  // An input method's text, until the keys read before it are handed over.
+  QString heldText;
+  unsigned long heldAfter = 0;  // the toolkit's count of keys read when it came
+  void sendHeldText();
+  void takeKey(QKeyEvent* e, bool press);
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;

@@ -48,11 +48,11 @@ std::map<DWORD, unsigned>& keyStates() {
 
 bool isKeyMessage(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
 
-// What the keyboard and the mouse put in the queue (characters are made
-// from these, never queued by the devices themselves).
-bool isDeviceInput(UINT m) {
-  return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP ||
-         (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL);
+// What the keyboard (its keys, and the characters an input method made of
+// them) and the mouse put in the queue, as against the characters that
+// TranslateMessage makes.
+bool isDeviceInput(const MSG& m) {
+  return keyStates().count(m.time) || (m.message >= WM_MOUSEMOVE && m.message <= WM_MOUSEWHEEL);
 }
 
 bool matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
@@ -239,7 +239,7 @@ BOOL TranslateMessage(const MSG* msg) {
   if (!fromHandle(msg->hwnd)) return FALSE;
   // The character comes before any key or mouse event that followed its
   // key: typed ahead, "a" then Up must reach the program in that order.
-  auto at = std::find_if(posted.begin(), posted.end(), [](const MSG& m) { return isDeviceInput(m.message); });
+  auto at = std::find_if(posted.begin(), posted.end(), [](const MSG& m) { return isDeviceInput(m); });
   posted.insert(at, MSG{msg->hwnd, charMsg, static_cast<WPARAM>(ch & 0xFF), msg->lParam, ++serial, {0, 0}});
   wakeIfWaiting();
   return TRUE;

@@ -79,13 +79,14 @@ class ProgramHeardKeys : public e2e::ProgramTest {
     PumpFor(100);  // a key typed twice would come now
     EXPECT_EQ(host.received().substr(before.size()), want) << what;
   }
-};
-
-TEST_F(ProgramHeardKeys, KeysReachTheLineOnceAndInOrderWhicheverWayTheyCome) {
-  InChild([&] {
+  // Types on a US and then a German keyboard and expects each burst on the
+  // line, once and in order; `heard`: whether plain keys may be typed as
+  // they are heard (else every key comes through the toolkit).
+  void TypeOnBothLayouts(bool heard) {
     e2e::Pty host;
     WriteProfile(e2e::Com1(host));
     RunTarvek([&] {
+      ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
       Display* d = XOpenDisplay(nullptr);
       ASSERT_NE(d, nullptr);
       Focus(d);
@@ -95,7 +96,10 @@ TEST_F(ProgramHeardKeys, KeysReachTheLineOnceAndInOrderWhicheverWayTheyCome) {
       Expect(d, host, Text("x"), "x", "the first key");
       unsigned long heardBefore = plat::testing::KeysTypedAsHeard();
       Expect(d, host, Text("Hello, World! ~{x}_ 42\r"), "Hello, World! ~{x}_ 42\r", "plain and shifted text");
-      EXPECT_GT(plat::testing::KeysTypedAsHeard(), heardBefore + 20) << "the keys all went through the toolkit";
+      if (heard)
+        EXPECT_GT(plat::testing::KeysTypedAsHeard(), heardBefore + 20) << "the keys all went through the toolkit";
+      else
+        EXPECT_EQ(plat::testing::KeysTypedAsHeard(), 0u) << "keys were typed past the input method";
       // Keys the toolkit makes (Ctrl, the cursor keys, Escape) among plain
       // ones, in one burst: each plain key behind one of those waits for it.
       std::vector<Press> mixed = Text("ab");
@@ -109,16 +113,30 @@ TEST_F(ProgramHeardKeys, KeysReachTheLineOnceAndInOrderWhicheverWayTheyCome) {
       XCloseDisplay(d);
 
       // A German keyboard: the layout is read again, its dead key composes
-      // with the next letter, and the letters behind it stay in order.
+      // with the next letter (the toolkit composes while it reads, ahead of
+      // the Return it still holds), and the letters around it stay in order.
       ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
       d = XOpenDisplay(nullptr);  // a fresh view of the new layout
       ASSERT_NE(d, nullptr);
       PumpFor(200);
-      std::vector<Press> german{{XK_z}, {XK_dead_acute}, {XK_e}, {XK_y}, {XK_numbersign}, {XK_z}};
-      Expect(d, host, german, "z\xe9y#z", "a dead key and the letters around it");
+      std::vector<Press> german{{XK_z}, {XK_Return}, {XK_dead_acute}, {XK_e}, {XK_y}, {XK_numbersign}, {XK_z}};
+      Expect(d, host, german, "z\r\xe9y#z", "a dead key and the keys around it");
       XCloseDisplay(d);
       Close();
     });
+  }
+};
+
+TEST_F(ProgramHeardKeys, KeysReachTheLineOnceAndInOrderWhicheverWayTheyCome) {
+  InChild([&] { TypeOnBothLayouts(true); });
+}
+
+// An input method that takes keys on its own (one the toolkit does not
+// have falls back to its compose rules): every key goes its way, in order.
+TEST_F(ProgramHeardKeys, WithAnInputMethodOfItsOwnEveryKeyGoesThroughTheToolkitInOrder) {
+  InChild([&] {
+    setenv("QT_IM_MODULE", "tarvek-test-absent", 1);
+    TypeOnBothLayouts(false);
   });
 }
 
