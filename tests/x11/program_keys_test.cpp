@@ -253,4 +253,27 @@ TEST_F(ProgramKeys, EveryKeyOfAUsAndAGermanKeyboardReachesTheLine) {
   });
 }
 
+// Rolled-over typing: a key still down when an input method hands over its
+// text, and a key after it. The text goes between the two characters.
+TEST_F(ProgramKeys, AnInputMethodsTextKeepsItsPlaceBetweenKeysTypedAhead) {
+  InChild([&] {
+    e2e::Pty host;
+    WriteProfile(e2e::Com1(host));
+    RunTarvek([&] {
+      auto* w = static_cast<QWidget*>(plat::testing::KeyboardWidget(shell.hwndMain));
+      ASSERT_NE(w, nullptr);
+      Send(w, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, 38, 'a', kXNumLock, "a");
+      QInputMethodEvent commit;
+      commit.setCommitString(U(0x00e9));
+      QApplication::sendEvent(w, &commit);
+      Send(w, QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, 56, 'b', kXNumLock, "b");
+      Send(w, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, 'a', kXNumLock, "a");
+      Send(w, QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, 56, 'b', kXNumLock, "b");
+      PumpUntil([&] { return host.received().size() >= 3; }, 2000);
+      EXPECT_EQ(host.received(), "a\xe9" "b");
+      Close();
+    });
+  });
+}
+
 }  // namespace
