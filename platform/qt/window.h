@@ -21,7 +21,9 @@ class StoreWidget : public QWidget {
   uint32_t presentGc = 0;
   uint8_t presentDepth = 0;
   bool direct() const { return presentGc != 0; }
-  // Nothing paints it but itself (no backing store behind it).
+  // Asked for only while it paints on the screen (a direct widget), which
+  // nothing paints but itself; otherwise it paints into the toolkit's
+  // backing store.
   QPaintEngine* paintEngine() const override { return nullptr; }
   // Where the caret is drawn over it, as the inverse of what it covers;
   // empty while the caret is elsewhere or not drawn.
